@@ -1,0 +1,84 @@
+#ifndef TOLVARK_TESTS_SUPPORT_DATA_HPP
+#define TOLVARK_TESTS_SUPPORT_DATA_HPP
+
+#include <stan/io/array_var_context.hpp>
+
+#include <string>
+#include <vector>
+
+namespace tolvark_test {
+
+/**
+ * A data list built item by item, as an R list would hold it: integer
+ * scalars, and matrices with column-major values.
+ */
+struct data_builder {
+  std::vector<std::string> names_r, names_i;
+  std::vector<double> vals_r;
+  std::vector<int> vals_i;
+  std::vector<std::vector<size_t> > dims_r, dims_i;
+
+  data_builder& int_item(const std::string& name, std::vector<int> values,
+                         std::vector<size_t> dims = {}) {
+    names_i.push_back(name);
+    vals_i.insert(vals_i.end(), values.begin(), values.end());
+    dims_i.push_back(dims);
+    return *this;
+  }
+  data_builder& real_item(const std::string& name, std::vector<double> values,
+                          std::vector<size_t> dims) {
+    names_r.push_back(name);
+    vals_r.insert(vals_r.end(), values.begin(), values.end());
+    dims_r.push_back(dims);
+    return *this;
+  }
+  stan::io::array_var_context context() const {
+    return stan::io::array_var_context(names_r, vals_r, dims_r, names_i,
+                                       vals_i, dims_i);
+  }
+};
+
+/**
+ * A valid data list: N observations, Ntq quantitative and Ntd dichotomous
+ * outcomes, Nsk predictors. Values are deterministic: Yq[i][q] = 0.1 * (i +
+ * 2q) - 0.3, Yd alternates 0 and 1, X[i][k] = 0.2 * (i - k) + 0.05.
+ * Any item named in `skip` is left out.
+ */
+inline data_builder make_data(int N, int Ntq, int Ntd, int Nsk,
+                              const std::vector<std::string>& skip = {}) {
+  auto keep = [&](const std::string& n) {
+    for (const auto& s : skip)
+      if (s == n)
+        return false;
+    return true;
+  };
+  data_builder b;
+  for (auto item : {std::make_pair("N", N), std::make_pair("Ntq", Ntq),
+                    std::make_pair("Ntd", Ntd), std::make_pair("Ns", Nsk),
+                    std::make_pair("Nsk", Nsk)})
+    if (keep(item.first))
+      b.int_item(item.first, {item.second});
+  std::vector<double> yq, x;
+  std::vector<int> yd;
+  for (int q = 0; q < Ntq; ++q)
+    for (int i = 0; i < N; ++i)
+      yq.push_back(0.1 * (i + 2 * q) - 0.3);
+  for (int d = 0; d < Ntd; ++d)
+    for (int i = 0; i < N; ++i)
+      yd.push_back((i + d) % 2);
+  for (int k = 0; k < Nsk; ++k)
+    for (int i = 0; i < N; ++i)
+      x.push_back(0.2 * (i - k) + 0.05);
+  auto sz = [](int v) { return static_cast<size_t>(v < 0 ? 0 : v); };
+  if (keep("Yq"))
+    b.real_item("Yq", yq, {sz(N), sz(Ntq)});
+  if (keep("Yd"))
+    b.int_item("Yd", yd, {sz(N), sz(Ntd)});
+  if (keep("X"))
+    b.real_item("X", x, {sz(N), sz(Nsk)});
+  return b;
+}
+
+}  // namespace tolvark_test
+
+#endif

@@ -1,0 +1,3 @@
+library(testthat)
+library(tolvark)
+test_check("tolvark")
