@@ -1,8 +1,10 @@
 # The fit classes of the compiled models: the class objects that Rcpp makes
-# for module stan_fit4U_mod, kept as the exported `model_U`.
+# for modules stan_fit4U_mod and stan_fit4H_mod, kept as the exported
+# `model_U` and `model_H`.
 model_U <- NULL
+model_H <- NULL
 
-fit_classes <- c(U = "Rcpp_model_U")
+fit_classes <- c(U = "Rcpp_model_U", H = "Rcpp_model_H")
 
 .onLoad <- function(libname, pkgname) {
   ns <- topenv(environment())

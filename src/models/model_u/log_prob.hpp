@@ -7,6 +7,7 @@
 
 #include "models/common/checks.hpp"
 #include "models/common/located.hpp"
+#include "models/common/location.hpp"
 #include "models/common/read_params.hpp"
 #include "models/common/sum_terms.hpp"
 
@@ -19,8 +20,6 @@ T__ model_U::log_prob(std::vector<T__>& params_r__,
                       std::vector<int>& params_i__,
                       std::ostream* /* pstream__ */) const {
   typedef Eigen::Matrix<T__, Eigen::Dynamic, 1> vector_t;
-  using stan::math::add;
-  using stan::math::rows_dot_product;
 
   T__ lp_jacobian__(0.0);
   std::vector<T__> terms__;
@@ -44,15 +43,14 @@ T__ model_U::log_prob(std::vector<T__>& params_r__,
       for (int q = 0; q < Ntq; ++q) {
         current_line = 25;
         terms__.push_back(stan::math::student_t_lpdf<propto__>(
-            Yq(i, q), nu(q), add(alpha[q], rows_dot_product(x_i, beta[q])),
+            Yq(i, q), nu(q), tolvark::location(alpha[q], x_i, beta[q]),
             sigma(q)));
       }
       current_line = 28;
       for (int d = 0; d < Ntd; ++d) {
         current_line = 30;
         terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(
-            Yd(i, d),
-            add(alpha[Ntq + d], rows_dot_product(x_i, beta[Ntq + d]))));
+            Yd(i, d), tolvark::location(alpha[Ntq + d], x_i, beta[Ntq + d])));
       }
     }
     current_line = 35;

@@ -1,0 +1,96 @@
+#ifndef TOLVARK_MODELS_MODEL_H_LOG_PROB_HPP
+#define TOLVARK_MODELS_MODEL_H_LOG_PROB_HPP
+
+#include <stan/math/rev/mat.hpp>
+
+#include "models/model_h/model_H.hpp"
+#include "models/model_h/parameters.hpp"
+
+#include "models/common/checks.hpp"
+#include "models/common/located.hpp"
+#include "models/common/location.hpp"
+#include "models/common/sum_terms.hpp"
+
+#include <limits>
+
+namespace model_H_namespace {
+
+template <bool propto__, bool jacobian__, typename T__>
+T__ model_H::log_prob(std::vector<T__>& params_r__,
+                      std::vector<int>& params_i__,
+                      std::ostream* /* pstream__ */) const {
+  typedef Eigen::Matrix<T__, Eigen::Dynamic, 1> vector_t;
+  using stan::math::cauchy_lpdf;
+  using stan::math::divide;
+  using stan::math::gamma_lpdf;
+  using stan::math::normal_lpdf;
+  using stan::math::student_t_lpdf;
+
+  const T__ fill__(std::numeric_limits<double>::quiet_NaN());
+  T__ lp_jacobian__(0.0);
+  std::vector<T__> terms__;
+  tolvark::run_located(current_line, &prog_reader__, [&] {
+    // the reader does not test where a vector ends
+    tolvark::check_unconstrained_size("model_H::log_prob", params_r__.size(),
+                                      num_params_r__);
+    stan::io::reader<T__> in__(params_r__, params_i__);
+    const int outcomes = Ntq + Ntd;
+    const parameters<T__> p
+        = read_parameters<jacobian__>(in__, Ntq, outcomes, Nsk, lp_jacobian__);
+    std::vector<vector_t> alpha, beta;
+    transformed_parameters(p, outcomes, Nsk, fill__, alpha, beta);
+
+    terms__.reserve(static_cast<size_t>(N) * outcomes + 2 * outcomes + 11);
+    Eigen::VectorXd x_i(Nsk);
+    current_line = 41;
+    for (int i = 0; i < N; ++i) {
+      x_i = X.row(i).transpose();
+      for (int q = 0; q < Ntq; ++q) {
+        current_line = 44;
+        terms__.push_back(student_t_lpdf<propto__>(
+            Yq(i, q), p.nu(q), tolvark::location(alpha[q], x_i, beta[q]),
+            p.sigma(q)));
+      }
+      current_line = 47;
+      for (int d = 0; d < Ntd; ++d) {
+        current_line = 49;
+        terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(
+            Yd(i, d), tolvark::location(alpha[Ntq + d], x_i, beta[Ntq + d])));
+      }
+    }
+    for (int t = 0; t < outcomes; ++t) {
+      current_line = 55;
+      terms__.push_back(normal_lpdf<propto__>(p.za[t], 0, 1));
+      current_line = 56;
+      terms__.push_back(normal_lpdf<propto__>(p.zb[t], 0, 1));
+    }
+    current_line = 58;
+    terms__.push_back(gamma_lpdf<propto__>(p.nu, 2, 0.1));
+    current_line = 59;
+    terms__.push_back(cauchy_lpdf<propto__>(p.sigma, 0, 5));
+    current_line = 60;
+    terms__.push_back(student_t_lpdf<propto__>(p.mu_beta, 1, 0, 10));
+    current_line = 61;
+    terms__.push_back(cauchy_lpdf<propto__>(p.sigma_beta, 0, 5));
+    current_line = 62;
+    terms__.push_back(gamma_lpdf<propto__>(p.nu_beta, 2, 0.1));
+    current_line = 63;
+    terms__.push_back(gamma_lpdf<propto__>(
+        p.tau_beta, divide(p.nu_beta, 2.0), divide(p.nu_beta, 2.0)));
+    current_line = 65;
+    terms__.push_back(student_t_lpdf<propto__>(p.mu_alpha, 1, 0, 100));
+    current_line = 66;
+    terms__.push_back(cauchy_lpdf<propto__>(p.sigma_alpha, 0, 5));
+    current_line = 67;
+    terms__.push_back(gamma_lpdf<propto__>(p.nu_alpha, 2, 0.1));
+    current_line = 68;
+    terms__.push_back(gamma_lpdf<propto__>(
+        p.tau_alpha, divide(p.nu_alpha, 2.0), divide(p.nu_alpha, 2.0)));
+  });
+  terms__.push_back(lp_jacobian__);
+  return tolvark::sum_terms(terms__);
+}
+
+}  // namespace model_H_namespace
+
+#endif
