@@ -2,7 +2,7 @@
 # Installs what building and testing tolvark needs on Debian 12, as root.
 # Only runs apt when something is missing.
 set -euo pipefail
-packages=(r-base-dev r-cran-rstan r-cran-testthat libboost1.74-dev libtbb-dev
+packages=(r-base-dev r-cran-rstan r-cran-testthat r-cran-codetools libboost1.74-dev libtbb-dev
           cmake g++ make googletest libgtest-dev ${TOLVARK_EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,177 @@
+# Calls a method of a fit with extra arguments, past the R wrapper that Rcpp
+# makes for methods without arguments (that wrapper has no formals at all).
+invoke_with <- function(method, ...) {
+  b <- body(method)
+  call <- b[[length(b)]]                  # .External(CppMethod__invoke..., .pointer)
+  eval(as.call(c(as.list(call), list(...))), environment(method))
+}
+
+test_that("class model_U has one constructor and fifteen methods of fixed arity and constness", {
+  info <- .Call(Rcpp:::Module__classes_info,
+                .Call(getNativeSymbolInfo("_rcpp_module_boot_stan_fit4U_mod",
+                                          "tolvark")))$model_U
+  expected <- data.frame(
+    name = c("call_sampler", "param_names", "param_names_oi",
+             "param_fnames_oi", "param_dims", "param_dims_oi",
+             "update_param_oi", "param_oi_tidx", "grad_log_prob", "log_prob",
+             "unconstrain_pars", "constrain_pars", "num_pars_unconstrained",
+             "unconstrained_param_names", "constrained_param_names"),
+    nargs = c(1L, 0L, 0L, 0L, 0L, 0L, 1L, 1L, 2L, 3L, 1L, 1L, 0L, 2L, 2L),
+    const = c(FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE,
+              FALSE, FALSE, FALSE, FALSE, FALSE))
+  expect_setequal(names(info@methods), expected$name)
+  for (i in seq_len(nrow(expected))) {
+    m <- info@methods[[expected$name[i]]]
+    # every boot call adds one more entry under each name, all alike
+    expect_true(all(m$nargs == expected$nargs[i]), label = expected$name[i])
+    expect_true(all(m$const == expected$const[i]), label = expected$name[i])
+    expect_true(all(!m$void), label = expected$name[i])
+  }
+  expect_true(length(info@constructors) >= 1)
+  for (ctor in info@constructors) expect_identical(ctor$nargs, 3L)
+  expect_length(info@fields, 0)
+})
+
+test_that("a constructor call with two or four arguments finds no constructor", {
+  d <- make_data()
+  calls <- list(two = function() new(model_U, d, 1L),
+                four = function() new(model_U, d, 1L, no_op, 2L))
+  for (nm in names(calls))
+    expect_error(calls[[nm]](), "no valid constructor available for the argument list",
+                 fixed = TRUE, label = nm)
+})
+
+test_that("a method called with the wrong number of arguments finds no method", {
+  f <- new(model_U, make_data(), 1L, no_op)
+  u <- numeric(22)
+  calls <- list(
+    log_prob_2 = function() f$log_prob(u, TRUE),
+    log_prob_4 = function() f$log_prob(u, TRUE, FALSE, FALSE),
+    grad_log_prob_1 = function() f$grad_log_prob(u),
+    grad_log_prob_3 = function() f$grad_log_prob(u, TRUE, TRUE),
+    constrain_pars_0 = function() f$constrain_pars(),
+    unconstrained_param_names_1 = function() f$unconstrained_param_names(TRUE),
+    call_sampler_2 = function() f$call_sampler(list(), list()))
+  for (nm in names(calls))
+    expect_error(calls[[nm]](), "could not find valid method", fixed = TRUE,
+                 label = nm)
+})
+
+test_that("methods without arguments answer extra arguments as if given none", {
+  f <- new(model_U, make_data(), 1L, no_op)
+  for (m in c("param_names", "param_names_oi", "param_fnames_oi",
+              "param_dims", "param_dims_oi", "num_pars_unconstrained")) {
+    method <- do.call("$", list(f, m))
+    expect_identical(invoke_with(method, 1), method(), label = m)
+    expect_identical(invoke_with(method, "x", list(2), NULL), method(), label = m)
+  }
+  expect_identical(invoke_with(f$param_names, 1),
+                   c("alpha", "beta", "sigma", "nu", "lp__"))
+})
+
+test_that("a third constructor argument that is not a function is refused", {
+  d <- make_data()
+  for (bad in list(3, "no_op", list(no_op), NULL)) {
+    type <- typeof(bad)
+    expect_error(new(model_U, d, 1L, bad),
+                 sprintf("Cannot convert object to a function: [type=%s; target=CLOSXP, SPECIALSXP, or BUILTINSXP].",
+                         c(double = "double", character = "character",
+                           list = "list", "NULL" = "NULL")[[type]]),
+                 fixed = TRUE, label = type)
+  }
+  # builtins and specials are functions
+  expect_equal(new(model_U, d, 1L, sum)$num_pars_unconstrained(), 22)
+  expect_equal(new(model_U, d, 1L, `if`)$num_pars_unconstrained(), 22)
+})
+
+test_that("names and dimensions follow the declarations, outcome index fastest", {
+  f <- new(model_U, make_data(), 1L, no_op)
+  idx <- function(v, form) sprintf(form, v, rep(1:3, 3), rep(1:3, each = 3))
+  flat <- c(idx("alpha", "%s.%d.%d"), idx("beta", "%s.%d.%d"),
+            "sigma.1", "sigma.2", "nu.1", "nu.2")
+  for (flags in list(c(FALSE, FALSE), c(TRUE, FALSE), c(FALSE, TRUE), c(TRUE, TRUE))) {
+    expect_identical(f$constrained_param_names(flags[1], flags[2]), flat)
+    expect_identical(f$unconstrained_param_names(flags[1], flags[2]), flat)
+  }
+  expect_identical(f$param_fnames_oi(),
+                   c(idx("alpha", "%s[%d,%d]"), idx("beta", "%s[%d,%d]"),
+                     "sigma[1]", "sigma[2]", "nu[1]", "nu[2]", "lp__"))
+  expect_equal(unname(f$param_dims_oi()), list(c(3, 3), c(3, 3), 2, 2, numeric(0)))
+  expect_identical(f$param_names_oi(), f$param_names())
+})
+
+test_that("the sizes of the data set the count, names and dims of the parameters", {
+  cases <- list(
+    list(Ntq = 2, Ntd = 1, Nsk = 3, n = 22),
+    list(Ntq = 0, Ntd = 0, Nsk = 2, n = 0),
+    list(Ntq = 2, Ntd = 1, Nsk = 0, n = 4),
+    list(Ntq = 2, Ntd = 0, Nsk = 2, n = 12),
+    list(Ntq = 0, Ntd = 2, Nsk = 1, n = 4),
+    list(Ntq = 1, Ntd = 1, Nsk = 2, n = 10))
+  for (cs in cases) {
+    lab <- sprintf("Ntq=%d Ntd=%d Nsk=%d", cs$Ntq, cs$Ntd, cs$Nsk)
+    f <- new(model_U, make_data(N = 3, Ntq = cs$Ntq, Ntd = cs$Ntd, Nsk = cs$Nsk),
+             1L, no_op)
+    T <- cs$Ntq + cs$Ntd
+    expect_equal(f$num_pars_unconstrained(), cs$n, label = lab)
+    expect_equal(unname(f$param_dims()),
+                 list(c(T, cs$Nsk), c(T, cs$Nsk), cs$Ntq, cs$Ntq, numeric(0)),
+                 label = lab)
+    expect_length(f$constrained_param_names(TRUE, TRUE), cs$n)
+  }
+})
+
+test_that("neither the seed nor a negative Ns changes the model", {
+  d <- make_data()
+  u <- seq(-1, 1, length.out = 22)
+  ref <- new(model_U, d, 1L, no_op)
+  d_ns <- d
+  d_ns$Ns <- -5L
+  for (f in list(new(model_U, d, 123456L, no_op), new(model_U, d_ns, 1L, no_op))) {
+    expect_identical(f$num_pars_unconstrained(), ref$num_pars_unconstrained())
+    expect_identical(f$param_dims(), ref$param_dims())
+    expect_identical(f$log_prob(u, TRUE, TRUE), ref$log_prob(u, TRUE, TRUE))
+  }
+})
+
+test_that("unconstrain_pars and constrain_pars map with the predictor index fastest", {
+  d <- make_data()
+  f <- new(model_U, d, 1L, no_op)
+  p <- fixed_point(d)
+  u <- f$unconstrain_pars(p)
+  # alpha[1, 1..3], alpha[2, 1..3], alpha[3, 1..3], the same for beta
+  expect_equal(u, c(p$alpha[1, ], p$alpha[2, ], p$alpha[3, ],
+                    p$beta[1, ], p$beta[2, ], p$beta[3, ],
+                    log(p$sigma), log(p$nu - 1)), tolerance = 1e-14)
+  # written back with the outcome index fastest, as the flat names run
+  expect_equal(f$constrain_pars(u),
+               c(as.vector(p$alpha), as.vector(p$beta), p$sigma, p$nu),
+               tolerance = 1e-14)
+  # the bounds themselves give minus infinity, zero gives sigma 1, nu 2
+  edge <- f$unconstrain_pars(modifyList(p, list(sigma = c(0, 1), nu = c(1, 2))))
+  expect_identical(edge[19:22], c(-Inf, 0, -Inf, 0))
+})
+
+test_that("unusable initial values and wrong lengths are refused with their messages", {
+  d <- make_data()
+  f <- new(model_U, d, 1L, no_op)
+  p <- fixed_point(d)
+  cases <- list(
+    list(p[c("alpha", "sigma", "nu")], "variable beta missing"),
+    list(modifyList(p, list(sigma = c(-1, 1))),
+         "Error transforming variable sigma: lb_free: Lower bounded variable is -1, but must be greater than or equal to 0"),
+    list(modifyList(p, list(nu = c(3, 0.5))),
+         "Error transforming variable nu: lb_free: Lower bounded variable is 0.5, but must be greater than or equal to 1"),
+    list(modifyList(p, list(alpha = p$alpha[, 1:2])),
+         "mismatch in dimension declared and found in context; processing stage=initialization; variable name=alpha; position=1"),
+    list(modifyList(p, list(alpha = as.vector(p$alpha))),
+         "mismatch in number dimensions declared and found in context; processing stage=initialization; variable name=alpha"))
+  for (cs in cases)
+    expect_error(f$unconstrain_pars(cs[[1]]), cs[[2]], fixed = TRUE)
+  for (call in list(function() f$log_prob(numeric(21), TRUE, FALSE),
+                    function() f$grad_log_prob(numeric(23), TRUE),
+                    function() f$constrain_pars(numeric(21))))
+    expect_error(call(), "Number of unconstrained parameters does not match that of the model",
+                 fixed = TRUE)
+  expect_error(f$log_prob(numeric(21), TRUE, FALSE), "(21 vs 22)", fixed = TRUE)
+})
