@@ -39,6 +39,8 @@ void read_rows(const stan::io::var_context& context, int& line, int at,
   rows.resize(N, cols);
   V flat = (context.*vals)(name);
   check_value_count(stage, name, flat.size(), dims[0] * dims[1]);
+  if (N == 0)
+    return;  // also when cols is huge: nothing to copy
   size_t pos = 0;
   for (int c = 0; c < cols; ++c)
     for (int i = 0; i < N; ++i)

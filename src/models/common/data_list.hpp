@@ -2,7 +2,7 @@
 #define TOLVARK_MODELS_COMMON_DATA_LIST_HPP
 
 #include <stan/io/var_context.hpp>
-#include <Eigen/Dense>
+#include <stan/math/prim/mat/fun/Eigen.hpp>
 
 namespace tolvark {
 

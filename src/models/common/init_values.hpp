@@ -3,7 +3,7 @@
 
 #include <stan/io/var_context.hpp>
 #include <stan/io/writer.hpp>
-#include <Eigen/Dense>
+#include <stan/math/prim/mat/fun/Eigen.hpp>
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 #define TOLVARK_MODELS_COMMON_READ_PARAMS_HPP
 
 #include <stan/io/reader.hpp>
-#include <Eigen/Dense>
+#include <stan/math/prim/mat/fun/Eigen.hpp>
 
 #include <cstddef>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <stan/io/program_reader.hpp>
 #include <stan/io/var_context.hpp>
 #include <stan/model/prob_grad.hpp>
-#include <Eigen/Dense>
+#include <stan/math/prim/mat/fun/Eigen.hpp>
 
 #include <cstddef>
 #include <ostream>

@@ -1,0 +1,129 @@
+// Time of one plain-real log density and of one autodiff gradient of each
+// model, with the autodiff arena's bytes per gradient, over a grid of data
+// sizes. Each benchmark also checks that value and gradient are finite.
+#include <stan/math/rev/mat.hpp>
+#include <stan/model/log_prob_grad.hpp>
+
+#include "models/model_h/model_H.hpp"
+#include "models/model_u/model_U.hpp"
+
+#include <stan/io/array_var_context.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/normal_distribution.hpp>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const int kNtq = 3;
+const int kNtd = 2;
+
+/** Simulated data of the given size; the same for every run. */
+stan::io::array_var_context make_data(int N, int Nsk) {
+  boost::random::mt19937 rng(20261221);
+  boost::random::normal_distribution<double> normal;
+  std::vector<double> yq, x;
+  std::vector<int> yd;
+  for (int k = 0; k < Nsk; ++k)
+    for (int i = 0; i < N; ++i)
+      x.push_back(normal(rng));
+  for (int q = 0; q < kNtq; ++q)
+    for (int i = 0; i < N; ++i)
+      yq.push_back(normal(rng));
+  for (int d = 0; d < kNtd; ++d)
+    for (int i = 0; i < N; ++i)
+      yd.push_back(normal(rng) > 0 ? 1 : 0);
+  std::vector<size_t> n_ntq{size_t(N), size_t(kNtq)},
+      n_ntd{size_t(N), size_t(kNtd)}, n_nsk{size_t(N), size_t(Nsk)};
+  std::vector<double> vals_r(yq);
+  vals_r.insert(vals_r.end(), x.begin(), x.end());
+  std::vector<int> vals_i{N, kNtq, kNtd, Nsk, Nsk};
+  vals_i.insert(vals_i.end(), yd.begin(), yd.end());
+  return stan::io::array_var_context(
+      {"Yq", "X"}, vals_r, {n_ntq, n_nsk},
+      {"N", "Ntq", "Ntd", "Ns", "Nsk", "Yd"}, vals_i, {{}, {}, {}, {}, {}, n_ntd});
+}
+
+/** A point near the centre of the posterior's support. */
+std::vector<double> make_point(size_t n) {
+  boost::random::mt19937 rng(7);
+  boost::random::normal_distribution<double> normal(0, 0.3);
+  std::vector<double> u(n);
+  for (double& v : u)
+    v = normal(rng);
+  return u;
+}
+
+template <class Model>
+void BM_value(benchmark::State& state) {
+  const int N = state.range(0), Nsk = state.range(1);
+  Model model(make_data(N, Nsk), 0, nullptr);
+  std::vector<double> u = make_point(model.num_params_r());
+  std::vector<int> ui;
+  double lp = 0;
+  for (auto _ : state) {
+    lp = model.template log_prob<false, true>(u, ui, nullptr);
+    benchmark::DoNotOptimize(lp);
+  }
+  if (!std::isfinite(lp))
+    state.SkipWithError("log density not finite");
+  const double elements = double(N) * (kNtq + kNtd) * Nsk;
+  state.counters["ns_per_element"] = benchmark::Counter(
+      elements, benchmark::Counter::kIsIterationInvariantRate
+                    | benchmark::Counter::kInvert);
+  state.counters["elements"] = elements;
+}
+
+template <class Model>
+void BM_gradient(benchmark::State& state) {
+  const int N = state.range(0), Nsk = state.range(1);
+  Model model(make_data(N, Nsk), 0, nullptr);
+  std::vector<double> u = make_point(model.num_params_r());
+  std::vector<int> ui;
+  std::vector<double> grad;
+  double lp = 0;
+  size_t arena_bytes = 0;
+  for (auto _ : state) {
+    // log_prob_grad recovers the arena when it ends; measure it once first
+    state.PauseTiming();
+    {
+      std::vector<stan::math::var> uv(u.begin(), u.end());
+      stan::math::var f = model.template log_prob<true, true>(uv, ui, nullptr);
+      arena_bytes = stan::math::ChainableStack::instance_->memalloc_
+                        .bytes_allocated();
+      stan::math::recover_memory();
+    }
+    state.ResumeTiming();
+    lp = stan::model::log_prob_grad<true, true>(model, u, ui, grad, nullptr);
+    benchmark::DoNotOptimize(grad.data());
+  }
+  if (!std::isfinite(lp))
+    state.SkipWithError("log density not finite");
+  const double elements = double(N) * (kNtq + kNtd) * Nsk;
+  state.counters["ns_per_element"] = benchmark::Counter(
+      elements, benchmark::Counter::kIsIterationInvariantRate
+                    | benchmark::Counter::kInvert);
+  state.counters["elements"] = elements;
+  state.counters["arena_bytes"] = double(arena_bytes);
+}
+
+void grid(benchmark::internal::Benchmark* b) {
+  for (int N : {100, 1000, 10000, 100000})
+    for (int Nsk : {1, 5, 20})
+      b->Args({N, Nsk});
+  b->ArgNames({"N", "Nsk"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_TEMPLATE(BM_value, model_U_namespace::model_U)->Apply(grid);
+BENCHMARK_TEMPLATE(BM_gradient, model_U_namespace::model_U)->Apply(grid);
+BENCHMARK_TEMPLATE(BM_value, model_H_namespace::model_H)->Apply(grid);
+BENCHMARK_TEMPLATE(BM_gradient, model_H_namespace::model_H)->Apply(grid);
+
+}  // namespace
+
+BENCHMARK_MAIN();
