@@ -42,20 +42,21 @@ T__ model_H::log_prob(std::vector<T__>& params_r__,
 
     terms__.reserve(static_cast<size_t>(N) * outcomes + 2 * outcomes + 11);
     Eigen::VectorXd x_i(Nsk);
+    vector_t loc(Nsk);
     current_line = 41;
     for (int i = 0; i < N; ++i) {
       x_i = X.row(i).transpose();
       for (int q = 0; q < Ntq; ++q) {
         current_line = 44;
-        terms__.push_back(student_t_lpdf<propto__>(
-            Yq(i, q), p.nu(q), tolvark::location(alpha[q], x_i, beta[q]),
-            p.sigma(q)));
+        tolvark::location(loc, alpha[q], x_i, beta[q]);
+        terms__.push_back(
+            student_t_lpdf<propto__>(Yq(i, q), p.nu(q), loc, p.sigma(q)));
       }
       current_line = 47;
       for (int d = 0; d < Ntd; ++d) {
         current_line = 49;
-        terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(
-            Yd(i, d), tolvark::location(alpha[Ntq + d], x_i, beta[Ntq + d])));
+        tolvark::location(loc, alpha[Ntq + d], x_i, beta[Ntq + d]);
+        terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(Yd(i, d), loc));
       }
     }
     for (int t = 0; t < outcomes; ++t) {

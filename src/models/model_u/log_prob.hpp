@@ -36,21 +36,22 @@ T__ model_U::log_prob(std::vector<T__>& params_r__,
 
     terms__.reserve(static_cast<size_t>(N) * outcomes + 2 * outcomes + 3);
     Eigen::VectorXd x_i(Nsk);
+    vector_t loc(Nsk);
     current_line = 22;
     for (int i = 0; i < N; ++i) {
       x_i = X.row(i).transpose();
       current_line = 23;
       for (int q = 0; q < Ntq; ++q) {
         current_line = 25;
-        terms__.push_back(stan::math::student_t_lpdf<propto__>(
-            Yq(i, q), nu(q), tolvark::location(alpha[q], x_i, beta[q]),
-            sigma(q)));
+        tolvark::location(loc, alpha[q], x_i, beta[q]);
+        terms__.push_back(
+            stan::math::student_t_lpdf<propto__>(Yq(i, q), nu(q), loc, sigma(q)));
       }
       current_line = 28;
       for (int d = 0; d < Ntd; ++d) {
         current_line = 30;
-        terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(
-            Yd(i, d), tolvark::location(alpha[Ntq + d], x_i, beta[Ntq + d])));
+        tolvark::location(loc, alpha[Ntq + d], x_i, beta[Ntq + d]);
+        terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(Yd(i, d), loc));
       }
     }
     current_line = 35;
