@@ -1,0 +1,72 @@
+# Turns the benchmark outputs in the folder given into one table of figures,
+# printed and written to bench/RESULTS.md.
+args <- commandArgs(trailingOnly = TRUE)
+dir <- args[[1]]
+results_md <- args[[2]]
+
+b <- jsonlite::fromJSON(file.path(dir, "density.json"))$benchmarks
+b <- b[is.na(b$run_type) | b$run_type == "iteration", ]
+parse <- regmatches(b$name, regexec("^BM_(value|gradient)<model_(U|H)_namespace::model_.>/N:([0-9]+)/Nsk:([0-9]+)", b$name))
+d <- data.frame(kind = sapply(parse, `[`, 2), model = sapply(parse, `[`, 3),
+                N = as.integer(sapply(parse, `[`, 4)),
+                Nsk = as.integer(sapply(parse, `[`, 5)),
+                us = b$real_time, ns_el = b$ns_per_element * 1e9,
+                arena = if (is.null(b$arena_bytes)) NA else b$arena_bytes)
+val <- d[d$kind == "value", ]
+grd <- d[d$kind == "gradient", ]
+m <- merge(val, grd, by = c("model", "N", "Nsk"), suffixes = c(".v", ".g"))
+m <- m[order(m$model != "U", m$Nsk, m$N), ]
+tab <- data.frame(model = m$model, N = m$N, Nsk = m$Nsk,
+                  elements = m$N * 5 * m$Nsk,
+                  value_us = round(m$us.v, 1), gradient_us = round(m$us.g, 1),
+                  value_ns_per_element = round(m$ns_el.v, 1),
+                  gradient_ns_per_element = round(m$ns_el.g, 1),
+                  gradient_over_value = round(m$us.g / m$us.v, 2),
+                  arena_MB_per_gradient = round(m$arena.g / 1e6, 2))
+
+scal <- do.call(rbind, lapply(split(m, list(m$model, m$Nsk), drop = TRUE), function(s) {
+  a <- s[s$N == 1000, ]; z <- s[s$N == 100000, ]
+  if (!nrow(a) || !nrow(z)) return(NULL)
+  data.frame(model = s$model[1], Nsk = s$Nsk[1],
+             value_scaling = round(z$ns_el.v / a$ns_el.v, 3),
+             gradient_scaling = round(z$ns_el.g / a$ns_el.g, 3))
+}))
+
+md_table <- function(x) {
+  if (is.null(x) || !nrow(x)) return("(not measured in this run)")
+  c(paste0("| ", paste(names(x), collapse = " | "), " |"),
+    paste0("|", paste(rep("---", ncol(x)), collapse = "|"), "|"),
+    apply(x, 1, function(r) paste0("| ", paste(trimws(format(r)), collapse = " | "), " |")))
+}
+
+out <- c("# Benchmark results", "",
+         sprintf("Run on %s, %s cores (%s), by `bench/run`.", format(Sys.time(), "%Y-%m-%d"),
+                 parallel::detectCores(),
+                 sub("^model name\\s*:\\s*", "", grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1])),
+         "", "## Log density and gradient (Ntq = 3, Ntd = 2)", "",
+         "Plain-real `log_prob<false, true>` and the autodiff gradient `log_prob_grad<true, true>`; an element is one observation of one outcome scored against one predictor, N x (Ntq + Ntd) x Nsk.", "",
+         md_table(tab), "",
+         "## Scaling: per-element cost at N = 100000 over N = 1000 (1.0 is linear)", "",
+         md_table(scal), "")
+
+samp_file <- file.path(dir, "sampling.csv")
+if (file.exists(samp_file)) {
+  s <- read.csv(samp_file)
+  s$wall_s <- round(s$wall_s, 1); s$min_bulk_ess <- round(s$min_bulk_ess)
+  s$min_ess_per_s <- round(s$min_ess_per_s, 2)
+  out <- c(out, "## Sampling from R", "",
+           "`rstan::sampling`, one chain of 1000 warm-up and 1000 draws, N = 1000, Ntq = 3, Ntd = 2, Nsk = 5, data from `simulate_tolvark(model = \"H\", seed = 11)`; smallest bulk ESS over alpha and beta.", "",
+           md_table(s), "")
+}
+build_file <- file.path(dir, "build.csv")
+if (file.exists(build_file)) {
+  bc <- read.csv(build_file)
+  bc$peak_MB <- round(bc$peak_kb / 1024)
+  bc$peak_kb <- NULL
+  out <- c(out, "## Build cost", "",
+           sprintf("`R CMD INSTALL` with `tools/Makevars.user`, make -j%d; per translation unit and in total (wall time, peak resident memory).",
+                   parallel::detectCores()), "",
+           md_table(bc), "")
+}
+writeLines(out, results_md)
+cat(out, sep = "\n")
