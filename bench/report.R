@@ -5,7 +5,11 @@ dir <- args[[1]]
 results_md <- args[[2]]
 
 b <- jsonlite::fromJSON(file.path(dir, "density.json"))$benchmarks
-b <- b[is.na(b$run_type) | b$run_type == "iteration", ]
+# medians of the repetitions where there are several
+if (!is.null(b$aggregate_name) && any(b$aggregate_name == "median", na.rm = TRUE)) {
+  b <- b[!is.na(b$aggregate_name) & b$aggregate_name == "median", ]
+  b$name <- sub("_median$", "", b$name)
+}
 parse <- regmatches(b$name, regexec("^BM_(value|gradient)<model_(U|H)_namespace::model_.>/N:([0-9]+)/Nsk:([0-9]+)", b$name))
 d <- data.frame(kind = sapply(parse, `[`, 2), model = sapply(parse, `[`, 3),
                 N = as.integer(sapply(parse, `[`, 4)),
@@ -17,7 +21,7 @@ grd <- d[d$kind == "gradient", ]
 m <- merge(val, grd, by = c("model", "N", "Nsk"), suffixes = c(".v", ".g"))
 m <- m[order(m$model != "U", m$Nsk, m$N), ]
 tab <- data.frame(model = m$model, N = m$N, Nsk = m$Nsk,
-                  elements = m$N * 5 * m$Nsk,
+                  elements = format(m$N * 5 * m$Nsk, scientific = FALSE),
                   value_us = round(m$us.v, 1), gradient_us = round(m$us.g, 1),
                   value_ns_per_element = round(m$ns_el.v, 1),
                   gradient_ns_per_element = round(m$ns_el.g, 1),
@@ -44,7 +48,7 @@ out <- c("# Benchmark results", "",
                  parallel::detectCores(),
                  sub("^model name\\s*:\\s*", "", grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1])),
          "", "## Log density and gradient (Ntq = 3, Ntd = 2)", "",
-         "Plain-real `log_prob<false, true>` and the autodiff gradient `log_prob_grad<true, true>`; an element is one observation of one outcome scored against one predictor, N x (Ntq + Ntd) x Nsk.", "",
+         "Plain-real `log_prob<false, true>` and the autodiff gradient `log_prob_grad<true, true>`, medians of 3 repetitions; an element is one observation of one outcome scored against one predictor, N x (Ntq + Ntd) x Nsk.", "",
          md_table(tab), "",
          "## Scaling: per-element cost at N = 100000 over N = 1000 (1.0 is linear)", "",
          md_table(scal), "")
