@@ -9,8 +9,10 @@ child_rscript <- file.path(R.home("bin"), "Rscript")
 # and the value of its last expression comes back as `value`. The jobs run
 # side by side; each result holds the exit `status` (0 for a clean exit,
 # NA when the guard time ran out), the lines the process printed (`output`)
-# and `value` (NULL when the process did not get to the end).
-run_children <- function(jobs, guard_seconds = 240) {
+# and `value` (NULL when the process did not get to the end). With
+# attach = FALSE the processes neither load nor attach tolvark (the job's
+# code may load its library itself).
+run_children <- function(jobs, guard_seconds = 240, attach = TRUE) {
   dir <- tempfile("tolvark-child")
   dir.create(dir)
   on.exit(unlink(dir, recursive = TRUE), add = TRUE)
@@ -20,7 +22,7 @@ run_children <- function(jobs, guard_seconds = 240) {
   for (j in seq_along(jobs)) {
     saveRDS(jobs[[j]]$input, path(j, ".in.rds"))
     writeLines(c(
-      "suppressPackageStartupMessages(library(tolvark))",
+      if (attach) "suppressPackageStartupMessages(library(tolvark))",
       sprintf("source(%s)", deparse(helper)),
       sprintf("input <- readRDS(%s)", deparse(path(j, ".in.rds"))),
       "result <- local({",
@@ -49,8 +51,8 @@ run_children <- function(jobs, guard_seconds = 240) {
   })
 }
 
-run_child <- function(code, input = NULL)
-  run_children(list(list(code = code, input = input)))[[1]]
+run_child <- function(code, input = NULL, attach = TRUE)
+  run_children(list(list(code = code, input = input)), attach = attach)[[1]]
 
 # The child exited cleanly; otherwise its last lines go into the failure.
 expect_child_ok <- function(res, label = "child R process") {
