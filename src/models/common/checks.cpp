@@ -15,6 +15,11 @@ int check_size_fits(const char* variable, const char* expression,
   return static_cast<int>(value);
 }
 
+void check_parameter_count(const char* model, std::size_t count) {
+  if (count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    throw std::invalid_argument(messages::too_many_parameters(model, count));
+}
+
 void check_unconstrained_size(const char* function, std::size_t given,
                               std::size_t needed) {
   if (given < needed)

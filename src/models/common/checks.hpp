@@ -20,6 +20,17 @@ int check_size_fits(const char* variable, const char* expression,
                     std::int64_t value);
 
 /**
+ * Refuse a count of unconstrained parameters past 2147483647: the fit
+ * driver and R hold that count, and the parameters' positions, as 32-bit
+ * integers.
+ *
+ * @param model the model's name
+ * @param count the number of unconstrained parameters
+ * @throw std::invalid_argument if count exceeds 2147483647
+ */
+void check_parameter_count(const char* model, std::size_t count);
+
+/**
  * Refuse an unconstrained vector shorter than the model reads, so that no
  * read goes past its end.
  *

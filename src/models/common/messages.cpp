@@ -22,6 +22,13 @@ std::string size_too_large(const std::string& variable,
   return msg.str();
 }
 
+std::string too_many_parameters(const std::string& model, std::uint64_t count) {
+  std::stringstream msg;
+  msg << model << ": the number of unconstrained parameters, " << count
+      << ", exceeds 2147483647";
+  return msg.str();
+}
+
 std::string too_few_unconstrained(const std::string& function,
                                   std::size_t given, std::size_t needed) {
   std::stringstream msg;

@@ -27,6 +27,9 @@ std::string transform_prefix(const std::string& name);
 std::string size_too_large(const std::string& variable,
                            const std::string& expression, std::int64_t value);
 
+/** A model whose count of unconstrained parameters does not fit in 32 bits. */
+std::string too_many_parameters(const std::string& model, std::uint64_t count);
+
 /** Fewer unconstrained values than the model reads. */
 std::string too_few_unconstrained(const std::string& function,
                                   std::size_t given, std::size_t needed);

@@ -1,5 +1,6 @@
 #include "models/model_h/model_H.hpp"
 
+#include "models/common/checks.hpp"
 #include "models/common/declarations.hpp"
 #include "models/common/flat_names.hpp"
 #include "models/common/located.hpp"
@@ -46,6 +47,7 @@ void model_H::ctor_body(const stan::io::var_context& context__,
     num_params_r__ += tolvark::declare_outcome_array("za", Ntq, Ntd, Nsk);
     current_line = 25;
     num_params_r__ += tolvark::declare_outcome_array("zb", Ntq, Ntd, Nsk);
+    tolvark::check_parameter_count("model_H", num_params_r__);
   });
 }
 

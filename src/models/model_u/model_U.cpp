@@ -1,5 +1,6 @@
 #include "models/model_u/model_U.hpp"
 
+#include "models/common/checks.hpp"
 #include "models/common/declarations.hpp"
 #include "models/common/flat_names.hpp"
 #include "models/common/located.hpp"
@@ -39,6 +40,7 @@ void model_U::ctor_body(const stan::io::var_context& context__,
     current_line = 17;
     stan::math::validate_non_negative_index("nu", "Ntq", Ntq);
     num_params_r__ += Ntq;
+    tolvark::check_parameter_count("model_U", num_params_r__);
   });
 }
 

@@ -342,17 +342,36 @@ TEST(DataList, SizesPast32BitsAreRefusedAtAlpha) {
 
 TEST(DataList, SizesAtThe32BitLimitAreAccepted) {
   const int max = std::numeric_limits<int>::max();
+  // an outcome count of exactly 2147483647, with no parameter values
   stan::io::array_var_context context
-      = tolvark_test::sizes_only(max, 0, 1).context();
+      = tolvark_test::sizes_only(0, max, 0).context();
   model_U model(context, 0);
-  // widened before summing: 2 * max * 1 + 2 * max
-  EXPECT_EQ(model.num_params_r(), size_t(4) * size_t(max));
+  EXPECT_EQ(model.num_params_r(), 0U);
   std::vector<std::vector<size_t> > dims;
   model.get_dims(dims);
   const size_t m = size_t(max);
   const std::vector<std::vector<size_t> > expected
-      = {{m, 1}, {m, 1}, {m}, {m}};
+      = {{m, 0}, {m, 0}, {0}, {0}};
   EXPECT_EQ(dims, expected);
+  EXPECT_EQ(current_line, 17);
+}
+
+// Every block fits, but the fit driver holds the total count in 32 bits.
+TEST(DataList, ParameterCountPast32BitsIsRefused) {
+  const int max = std::numeric_limits<int>::max();
+  stan::io::array_var_context context
+      = tolvark_test::sizes_only(max, 0, 1).context();
+  current_line = 0;
+  try {
+    model_U model(context, 0);
+    ADD_FAILURE() << "construction succeeded";
+  } catch (const std::invalid_argument& e) {
+    const std::string what = e.what();
+    // widened before summing: 2 * max * 1 + 2 * max
+    EXPECT_NE(what.find("8589934588"), std::string::npos) << what;
+    EXPECT_TRUE(tolvark_test::ends_with(what, "  (in 'model_U' at line 17)\n"))
+        << what;
+  }
   EXPECT_EQ(current_line, 17);
 }
 
