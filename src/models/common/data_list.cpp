@@ -1,9 +1,12 @@
 #include "models/common/data_list.hpp"
 
 #include "models/common/checks.hpp"
+#include "models/common/messages.hpp"
 
 #include <stan/math/prim/mat/err/validate_non_negative_index.hpp>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,10 +15,24 @@ namespace {
 
 const char* const stage = "data initialization";
 
+/**
+ * Refuse an integer item that the context also lists among its reals: an
+ * R list naming the item twice, once with reals, would have its type taken
+ * from one entry and its values, truncated, from the other.
+ */
+void check_int_only(const stan::io::var_context& context,
+                    const std::string& name) {
+  std::vector<std::string> reals;
+  context.names_r(reals);
+  if (std::find(reals.begin(), reals.end(), name) != reals.end())
+    throw std::runtime_error(messages::int_variable_also_real(stage, name));
+}
+
 int read_int(const stan::io::var_context& context, int& line, int at,
              const std::string& name) {
   line = at;
   context.validate_dims(stage, name, "int", std::vector<size_t>());
+  check_int_only(context, name);
   std::vector<int> vals = context.vals_i(name);
   check_value_count(stage, name, vals.size(), 1);
   return vals[0];
@@ -36,6 +53,8 @@ void read_rows(const stan::io::var_context& context, int& line, int at,
   stan::math::validate_non_negative_index(name.c_str(), cols_expr, cols);
   std::vector<size_t> dims{static_cast<size_t>(N), static_cast<size_t>(cols)};
   context.validate_dims(stage, name, base_type, dims);
+  if (std::string(base_type) == "int")
+    check_int_only(context, name);
   rows.resize(N, cols);
   V flat = (context.*vals)(name);
   check_value_count(stage, name, flat.size(), dims[0] * dims[1]);

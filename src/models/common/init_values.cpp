@@ -60,7 +60,8 @@ std::vector<Eigen::VectorXd> read_init_array(
     const char* size_expr, int size, const char* length_expr, int n) {
   std::vector<double> flat
       = read_init(context, name, {size_expr, length_expr}, {size, n});
-  std::vector<Eigen::VectorXd> value(size, Eigen::VectorXd(n));
+  // an array of empty vectors is held as no vectors, as the readers hold it
+  std::vector<Eigen::VectorXd> value(n > 0 ? size : 0, Eigen::VectorXd(n));
   size_t pos = 0;
   for (int j = 0; j < n; ++j)
     for (int a = 0; a < size; ++a)

@@ -22,7 +22,8 @@ Eigen::VectorXd read_init_vector(const stan::io::var_context& context,
 
 /**
  * The initial value of an array of `size` vectors of n reals, given with
- * dims {size, n} in column-major order (array index fastest).
+ * dims {size, n} in column-major order (array index fastest); with n = 0,
+ * no vectors.
  *
  * @throw std::runtime_error if it is missing, misshaped or short of values
  */

@@ -37,6 +37,12 @@ std::string too_few_unconstrained(const std::string& function,
   return msg.str();
 }
 
+std::string int_variable_also_real(const std::string& stage,
+                                   const std::string& name) {
+  return "int variable also given with non-int values; processing stage="
+         + stage + "; variable name=" + name + "; base type=int";
+}
+
 std::string too_few_values(const std::string& stage, const std::string& name,
                            std::size_t given, std::size_t needed) {
   std::stringstream msg;

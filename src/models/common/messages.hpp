@@ -34,6 +34,13 @@ std::string too_many_parameters(const std::string& model, std::uint64_t count);
 std::string too_few_unconstrained(const std::string& function,
                                   std::size_t given, std::size_t needed);
 
+/**
+ * An integer item that the context also holds as reals: an R list that
+ * names it twice, which the context would read partly from each.
+ */
+std::string int_variable_also_real(const std::string& stage,
+                                   const std::string& name);
+
 /** A context whose values fall short of the dims it reports. */
 std::string too_few_values(const std::string& stage, const std::string& name,
                            std::size_t given, std::size_t needed);

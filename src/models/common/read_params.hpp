@@ -22,11 +22,17 @@ inline Eigen::Matrix<T, Eigen::Dynamic, 1> read_lb(stan::io::reader<T>& in,
   return in.vector_lb_constrain(lb, n);
 }
 
-/** The next size * n values as `size` vectors of n, vector index fastest. */
+/**
+ * The next size * n values as `size` vectors of n, vector index fastest.
+ * An array of empty vectors (n = 0) is held as no vectors at all: with no
+ * predictors the outcome count may reach 2147483647 at no cost in values.
+ */
 template <typename T>
 inline std::vector<Eigen::Matrix<T, Eigen::Dynamic, 1> > read_array(
     stan::io::reader<T>& in, std::size_t size, std::size_t n) {
   std::vector<Eigen::Matrix<T, Eigen::Dynamic, 1> > array;
+  if (n == 0)
+    return array;
   array.reserve(size);
   for (std::size_t a = 0; a < size; ++a)
     array.push_back(in.vector_constrain(n));

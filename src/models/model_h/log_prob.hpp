@@ -40,7 +40,8 @@ T__ model_H::log_prob(std::vector<T__>& params_r__,
     std::vector<vector_t> alpha, beta;
     transformed_parameters(p, outcomes, Nsk, fill__, alpha, beta);
 
-    terms__.reserve(static_cast<size_t>(N) * outcomes + 2 * outcomes + 11);
+    const size_t terms_per_row = alpha.size();  // none without predictors
+    terms__.reserve((static_cast<size_t>(N) + 2) * terms_per_row + 11);
     Eigen::VectorXd x_i(Nsk);
     vector_t loc(Nsk);
     current_line = 41;
@@ -48,6 +49,8 @@ T__ model_H::log_prob(std::vector<T__>& params_r__,
       x_i = X.row(i).transpose();
       for (int q = 0; q < Ntq; ++q) {
         current_line = 44;
+        if (Nsk == 0)
+          continue;  // an empty sum, and alpha holds no vectors
         tolvark::location(loc, alpha[q], x_i, beta[q]);
         terms__.push_back(
             student_t_lpdf<propto__>(Yq(i, q), p.nu(q), loc, p.sigma(q)));
@@ -55,11 +58,17 @@ T__ model_H::log_prob(std::vector<T__>& params_r__,
       current_line = 47;
       for (int d = 0; d < Ntd; ++d) {
         current_line = 49;
+        if (Nsk == 0)
+          continue;
         tolvark::location(loc, alpha[Ntq + d], x_i, beta[Ntq + d]);
         terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(Yd(i, d), loc));
       }
     }
-    for (int t = 0; t < outcomes; ++t) {
+    // with no predictors the innovations are empty sums over vectors not
+    // held; the line is left where their passes would leave it
+    if (Nsk == 0 && outcomes > 0)
+      current_line = 56;
+    for (size_t t = 0; t < p.za.size(); ++t) {
       current_line = 55;
       terms__.push_back(normal_lpdf<propto__>(p.za[t], 0, 1));
       current_line = 56;

@@ -52,14 +52,17 @@ parameters<T> read_parameters(stan::io::reader<T>& in, int Ntq, int outcomes,
   return p;
 }
 
-/** Declare one transformed parameter, every element set to `fill`. */
+/**
+ * Declare one transformed parameter, every element set to `fill`; an array
+ * of empty vectors is held as no vectors, as the readers hold it.
+ */
 template <typename T>
 std::vector<Eigen::Matrix<T, Eigen::Dynamic, 1> > declare_transformed(
     const char* name, int outcomes, int Nsk, const T& fill) {
   stan::math::validate_non_negative_index(name, "Nsk", Nsk);
   stan::math::validate_non_negative_index(name, "(Ntq + Ntd)", outcomes);
   std::vector<Eigen::Matrix<T, Eigen::Dynamic, 1> > value(
-      outcomes, Eigen::Matrix<T, Eigen::Dynamic, 1>(Nsk));
+      Nsk > 0 ? outcomes : 0, Eigen::Matrix<T, Eigen::Dynamic, 1>(Nsk));
   stan::math::initialize(value, fill);
   stan::math::fill(value, fill);
   return value;
@@ -86,7 +89,9 @@ void transformed_parameters(const parameters<T>& p, int outcomes, int Nsk,
   current_line = 31;
   beta = declare_transformed("beta", outcomes, Nsk, fill);
   current_line = 33;
-  for (int t = 0; t < outcomes; ++t) {
+  if (Nsk == 0 && outcomes > 0)
+    current_line = 35;  // where the passes over empty vectors would leave it
+  for (size_t t = 0; t < alpha.size(); ++t) {
     current_line = 34;
     alpha[t] = add(p.mu_alpha(t),
                    divide(multiply(p.za[t], p.sigma_alpha(t)),

@@ -34,7 +34,8 @@ T__ model_U::log_prob(std::vector<T__>& params_r__,
     vector_t sigma = tolvark::read_lb<jacobian__>(in__, 0, Ntq, lp_jacobian__);
     vector_t nu = tolvark::read_lb<jacobian__>(in__, 1, Ntq, lp_jacobian__);
 
-    terms__.reserve(static_cast<size_t>(N) * outcomes + 2 * outcomes + 3);
+    const size_t terms_per_row = alpha.size();  // none without predictors
+    terms__.reserve((static_cast<size_t>(N) + 2) * terms_per_row + 3);
     Eigen::VectorXd x_i(Nsk);
     vector_t loc(Nsk);
     current_line = 22;
@@ -43,6 +44,8 @@ T__ model_U::log_prob(std::vector<T__>& params_r__,
       current_line = 23;
       for (int q = 0; q < Ntq; ++q) {
         current_line = 25;
+        if (Nsk == 0)
+          continue;  // an empty sum, and alpha holds no vectors
         tolvark::location(loc, alpha[q], x_i, beta[q]);
         terms__.push_back(
             stan::math::student_t_lpdf<propto__>(Yq(i, q), nu(q), loc, sigma(q)));
@@ -50,6 +53,8 @@ T__ model_U::log_prob(std::vector<T__>& params_r__,
       current_line = 28;
       for (int d = 0; d < Ntd; ++d) {
         current_line = 30;
+        if (Nsk == 0)
+          continue;
         tolvark::location(loc, alpha[Ntq + d], x_i, beta[Ntq + d]);
         terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(Yd(i, d), loc));
       }
@@ -59,7 +64,11 @@ T__ model_U::log_prob(std::vector<T__>& params_r__,
     current_line = 36;
     terms__.push_back(stan::math::cauchy_lpdf<propto__>(sigma, 0, 5));
     current_line = 37;
-    for (int t = 0; t < outcomes; ++t) {
+    // with no predictors these priors are empty sums over vectors not held;
+    // the line is left where their passes would leave it
+    if (Nsk == 0 && outcomes > 0)
+      current_line = 39;
+    for (size_t t = 0; t < alpha.size(); ++t) {
       current_line = 38;
       terms__.push_back(stan::math::student_t_lpdf<propto__>(beta[t], 1, 0, 10));
       current_line = 39;
