@@ -2,6 +2,7 @@
 #define TOLVARK_MODELS_MODEL_H_MODEL_H_HPP
 
 #include "models/common/data_list.hpp"
+#include "models/common/eigen_log_prob.hpp"
 
 #include <stan/io/program_reader.hpp>
 #include <stan/io/var_context.hpp>
@@ -69,12 +70,7 @@ class model_H : public stan::model::prob_grad, private tolvark::data_list {
   template <bool propto, bool jacobian, typename T_>
   T_ log_prob(Eigen::Matrix<T_, Eigen::Dynamic, 1>& params_r,
               std::ostream* pstream = 0) const {
-    std::vector<T_> vec_params_r;
-    vec_params_r.reserve(params_r.size());
-    for (int i = 0; i < params_r.size(); ++i)
-      vec_params_r.push_back(params_r(i));
-    std::vector<int> vec_params_i;
-    return log_prob<propto, jacobian, T_>(vec_params_r, vec_params_i, pstream);
+    return tolvark::eigen_log_prob<propto, jacobian>(*this, params_r, pstream);
   }
 
   /**
