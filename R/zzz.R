@@ -20,8 +20,8 @@ fit_classes <- c(U = "Rcpp_model_U", H = "Rcpp_model_H")
   }
   assign("stanmodels", Map(make_stanmodel, names(classes), classes),
          envir = ns)
-  setHook(packageEvent("tolvark", "onLoad"), forget_fit_classes)
-  setHook(packageEvent("tolvark", "attach"), forget_fit_classes)
+  setHook(packageEvent("tolvark", "onLoad"), forget_fit_classes, "replace")
+  setHook(packageEvent("tolvark", "attach"), forget_fit_classes, "replace")
 }
 
 # Rcpp::Module() fills in the class definition that it finds first, by name
