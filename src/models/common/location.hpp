@@ -16,17 +16,37 @@ inline void location(Eigen::VectorXd& loc, const Eigen::VectorXd& alpha,
   loc.noalias() = alpha + x.cwiseProduct(beta);
 }
 
+namespace internal {
+
 /**
- * As above, over autodiff intercepts and slopes: one product and one sum
- * node per element, as the element-wise product of the two vectors followed
- * by their sum would make, without the temporaries.
+ * One element of an autodiff location, alpha + x * beta, as a single node:
+ * the value and the adjoints it passes on are, bit for bit, those of a
+ * product node followed by a sum node, in half the memory.
  */
+class location_vari : public stan::math::vari {
+  stan::math::vari* alpha_;
+  stan::math::vari* beta_;
+  double x_;
+
+ public:
+  location_vari(stan::math::vari* alpha, double x, stan::math::vari* beta)
+      : vari(alpha->val_ + x * beta->val_), alpha_(alpha), beta_(beta), x_(x) {}
+  void chain() {
+    alpha_->adj_ += adj_;
+    beta_->adj_ += adj_ * x_;
+  }
+};
+
+}  // namespace internal
+
+/** As above, over autodiff intercepts and slopes: one node per element. */
 inline void location(Eigen::Matrix<stan::math::var, Eigen::Dynamic, 1>& loc,
                      const Eigen::Matrix<stan::math::var, Eigen::Dynamic, 1>& alpha,
                      const Eigen::VectorXd& x,
                      const Eigen::Matrix<stan::math::var, Eigen::Dynamic, 1>& beta) {
   for (Eigen::Index k = 0; k < x.size(); ++k)
-    loc(k) = alpha(k) + x(k) * beta(k);
+    loc(k) = stan::math::var(
+        new internal::location_vari(alpha(k).vi_, x(k), beta(k).vi_));
 }
 
 }  // namespace tolvark
