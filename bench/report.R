@@ -48,7 +48,7 @@ out <- c("# Benchmark results", "",
                  parallel::detectCores(),
                  sub("^model name\\s*:\\s*", "", grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1])),
          "", "## Log density and gradient (Ntq = 3, Ntd = 2)", "",
-         "Plain-real `log_prob<false, true>` and the autodiff gradient `log_prob_grad<true, true>`, medians of 3 repetitions; an element is one observation of one outcome scored against one predictor, N x (Ntq + Ntd) x Nsk.", "",
+         "Plain-real `log_prob<false, true>` and the autodiff gradient `log_prob_grad<true, true>`, medians of 3 repetitions; an element is one observation of one outcome scored against one predictor, N x (Ntq + Ntd) x Nsk. The arena figure is what the autodiff arena holds after one gradient (its blocks grow geometrically, so it rounds the need up). Timings on this virtual machine vary by up to 15-20% between runs; read the scaling ratios with that in mind.", "",
          md_table(tab), "",
          "## Scaling: per-element cost at N = 100000 over N = 1000 (1.0 is linear)", "",
          md_table(scal), "")
