@@ -79,6 +79,7 @@ void grid(benchmark::internal::Benchmark* b) {
   for (int N : {100, 1000, 10000, 100000})
     for (int Nsk : {1, 5, 20})
       b->Args({N, Nsk});
+  b->Args({2000, 5});  // the size the issues quote one gradient at
   b->ArgNames({"N", "Nsk"})->Unit(benchmark::kMicrosecond);
 }
 
