@@ -110,9 +110,6 @@ class model_U : public stan::model::prob_grad, private tolvark::data_list {
   void unconstrained_param_names(std::vector<std::string>& param_names__,
                                  bool include_tparams__ = true,
                                  bool include_gqs__ = true) const;
-
-  /** The model's name, as located errors report it. */
-  static std::string model_name() { return "model_U"; }
 };
 
 }  // namespace model_U_namespace
