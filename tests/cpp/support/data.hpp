@@ -39,6 +39,35 @@ struct data_builder {
 };
 
 /**
+ * A data list from observed data held row by row ([i][q], [i][d], [i][k]),
+ * the matrices flattened column-major as R stores them.
+ */
+inline data_builder rows_data(int N, int Ntq, int Ntd, int Nsk, int Ns,
+                              const std::vector<std::vector<double> >& Yq,
+                              const std::vector<std::vector<int> >& Yd,
+                              const std::vector<std::vector<double> >& X) {
+  data_builder b;
+  b.int_item("N", {N}).int_item("Ntq", {Ntq}).int_item("Ntd", {Ntd});
+  b.int_item("Ns", {Ns}).int_item("Nsk", {Nsk});
+  std::vector<double> yq, x;
+  std::vector<int> yd;
+  for (int q = 0; q < Ntq; ++q)
+    for (int i = 0; i < N; ++i)
+      yq.push_back(Yq[i][q]);
+  for (int d = 0; d < Ntd; ++d)
+    for (int i = 0; i < N; ++i)
+      yd.push_back(Yd[i][d]);
+  for (int k = 0; k < Nsk; ++k)
+    for (int i = 0; i < N; ++i)
+      x.push_back(X[i][k]);
+  const size_t n = N;
+  b.real_item("Yq", yq, {n, size_t(Ntq)});
+  b.int_item("Yd", yd, {n, size_t(Ntd)});
+  b.real_item("X", x, {n, size_t(Nsk)});
+  return b;
+}
+
+/**
  * A valid data list: N observations, Ntq quantitative and Ntd dichotomous
  * outcomes, Nsk predictors. Values are deterministic: Yq[i][q] = 0.1 * (i +
  * 2q) - 0.3, Yd alternates 0 and 1, X[i][k] = 0.2 * (i - k) + 0.05.

@@ -129,25 +129,7 @@ struct observed {
 
   /** The data list, matrices flattened column-major as R stores them. */
   data_builder builder(int Ns = 3) const {
-    data_builder b;
-    b.int_item("N", {N}).int_item("Ntq", {Ntq}).int_item("Ntd", {Ntd});
-    b.int_item("Ns", {Ns}).int_item("Nsk", {Nsk});
-    std::vector<double> yq, x;
-    std::vector<int> yd;
-    for (int q = 0; q < Ntq; ++q)
-      for (int i = 0; i < N; ++i)
-        yq.push_back(Yq[i][q]);
-    for (int d = 0; d < Ntd; ++d)
-      for (int i = 0; i < N; ++i)
-        yd.push_back(Yd[i][d]);
-    for (int k = 0; k < Nsk; ++k)
-      for (int i = 0; i < N; ++i)
-        x.push_back(X[i][k]);
-    const size_t n = N;
-    b.real_item("Yq", yq, {n, size_t(Ntq)});
-    b.int_item("Yd", yd, {n, size_t(Ntd)});
-    b.real_item("X", x, {n, size_t(Nsk)});
-    return b;
+    return rows_data(N, Ntq, Ntd, Nsk, Ns, Yq, Yd, X);
   }
 
   /** Varied values: reals of both signs, a mix of 0 and 1 outcomes. */
