@@ -21,12 +21,4 @@ void append_flat_names(std::vector<std::string>& names, const std::string& name,
   }
 }
 
-void append_flat_names(std::vector<std::string>& names,
-                       const std::vector<std::string>& vars,
-                       const std::vector<std::vector<std::size_t> >& dims,
-                       std::size_t count) {
-  for (std::size_t v = 0; v < count; ++v)
-    append_flat_names(names, vars[v], dims[v]);
-}
-
 }  // namespace tolvark

@@ -20,17 +20,24 @@ void append_flat_names(std::vector<std::string>& names, const std::string& name,
                        const std::vector<std::size_t>& dims);
 
 /**
- * Append the flat names of the first `count` variables of a model.
+ * Append the flat names of a model's variables, in the order and with the
+ * dims that its `get_param_names` and `get_dims` give, leaving out the last
+ * `left_out` of them.
  *
  * @param[in,out] names the list to append to
- * @param vars the model's variable names, as `get_param_names` gives them
- * @param dims their dims, as `get_dims` gives them
- * @param count how many variables to name, from the first
+ * @param model the model
+ * @param left_out how many variables, from the last, get no names
  */
-void append_flat_names(std::vector<std::string>& names,
-                       const std::vector<std::string>& vars,
-                       const std::vector<std::vector<std::size_t> >& dims,
-                       std::size_t count);
+template <class M>
+void append_model_flat_names(std::vector<std::string>& names, const M& model,
+                             std::size_t left_out = 0) {
+  std::vector<std::string> vars;
+  std::vector<std::vector<std::size_t> > dims;
+  model.get_param_names(vars);
+  model.get_dims(dims);
+  for (std::size_t v = 0; v + left_out < vars.size(); ++v)
+    append_flat_names(names, vars[v], dims[v]);
+}
 
 }  // namespace tolvark
 

@@ -69,13 +69,9 @@ void model_H::get_dims(std::vector<std::vector<size_t> >& dimss__) const {
 void model_H::constrained_param_names(std::vector<std::string>& param_names__,
                                       bool include_tparams__,
                                       bool /* include_gqs__ */) const {
-  std::vector<std::string> vars;
-  std::vector<std::vector<size_t> > dims;
-  get_param_names(vars);
-  get_dims(dims);
   // alpha and beta, the transformed parameters, are the last two
-  tolvark::append_flat_names(param_names__, vars, dims,
-                             include_tparams__ ? vars.size() : vars.size() - 2);
+  tolvark::append_model_flat_names(param_names__, *this,
+                                   include_tparams__ ? 0 : 2);
 }
 
 void model_H::unconstrained_param_names(

@@ -58,11 +58,7 @@ void model_U::get_dims(std::vector<std::vector<size_t> >& dimss__) const {
 void model_U::constrained_param_names(std::vector<std::string>& param_names__,
                                       bool /* include_tparams__ */,
                                       bool /* include_gqs__ */) const {
-  std::vector<std::string> vars;
-  std::vector<std::vector<size_t> > dims;
-  get_param_names(vars);
-  get_dims(dims);
-  tolvark::append_flat_names(param_names__, vars, dims, vars.size());
+  tolvark::append_model_flat_names(param_names__, *this);
 }
 
 void model_U::unconstrained_param_names(
