@@ -12,10 +12,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
+
+/** Sets STAN_NUM_THREADS for one benchmark, as a user sets it for a run. */
+struct thread_count {
+  explicit thread_count(int n) {
+    setenv("STAN_NUM_THREADS", std::to_string(n).c_str(), 1);
+  }
+  ~thread_count() { unsetenv("STAN_NUM_THREADS"); }
+};
 
 using tolvark_bench::kNtd;
 using tolvark_bench::kNtq;
@@ -25,6 +35,7 @@ using tolvark_bench::make_point;
 template <class Model>
 void BM_value(benchmark::State& state) {
   const int N = state.range(0), Nsk = state.range(1);
+  const thread_count threads(state.range(2));
   Model model(make_data(N, Nsk), 0, nullptr);
   std::vector<double> u = make_point(model.num_params_r());
   std::vector<int> ui;
@@ -45,6 +56,7 @@ void BM_value(benchmark::State& state) {
 template <class Model>
 void BM_gradient(benchmark::State& state) {
   const int N = state.range(0), Nsk = state.range(1);
+  const thread_count threads(state.range(2));
   Model model(make_data(N, Nsk), 0, nullptr);
   std::vector<double> u = make_point(model.num_params_r());
   std::vector<int> ui;
@@ -78,9 +90,16 @@ void BM_gradient(benchmark::State& state) {
 void grid(benchmark::internal::Benchmark* b) {
   for (int N : {100, 1000, 10000, 100000})
     for (int Nsk : {1, 5, 20})
-      b->Args({N, Nsk});
-  b->Args({2000, 5});  // the size the issues quote one gradient at
-  b->ArgNames({"N", "Nsk"})->Unit(benchmark::kMicrosecond);
+      b->Args({N, Nsk, 1});
+  b->Args({2000, 5, 1});  // the size the issues quote one gradient at
+  // threads within one evaluation: where they pay, and where they must not cost
+  for (int threads : {2, 4, 8})
+    b->Args({100000, 5, threads});
+  for (int threads : {4, 8})
+    b->Args({10000, 5, threads});
+  for (int threads : {2, 8})
+    b->Args({100, 5, threads});
+  b->ArgNames({"N", "Nsk", "threads"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 
 BENCHMARK_TEMPLATE(BM_value, model_U_namespace::model_U)->Apply(grid);

@@ -8,7 +8,7 @@
 
 #include "models/common/checks.hpp"
 #include "models/common/located.hpp"
-#include "models/common/location.hpp"
+#include "models/common/likelihood.hpp"
 #include "models/common/sum_terms.hpp"
 
 #include <limits>
@@ -40,30 +40,10 @@ T__ model_H::log_prob(std::vector<T__>& params_r__,
     std::vector<vector_t> alpha, beta;
     transformed_parameters(p, outcomes, Nsk, fill__, alpha, beta);
 
-    const size_t terms_per_row = alpha.size();  // none without predictors
-    terms__.reserve((static_cast<size_t>(N) + 2) * terms_per_row + 11);
-    Eigen::VectorXd x_i(Nsk);
-    vector_t loc(Nsk);
-    current_line = 41;
-    for (int i = 0; i < N; ++i) {
-      x_i = X.row(i).transpose();
-      for (int q = 0; q < Ntq; ++q) {
-        current_line = 44;
-        if (Nsk == 0)
-          continue;  // an empty sum, and alpha holds no vectors
-        tolvark::location(loc, alpha[q], x_i, beta[q]);
-        terms__.push_back(
-            student_t_lpdf<propto__>(Yq(i, q), p.nu(q), loc, p.sigma(q)));
-      }
-      current_line = 47;
-      for (int d = 0; d < Ntd; ++d) {
-        current_line = 49;
-        if (Nsk == 0)
-          continue;
-        tolvark::location(loc, alpha[Ntq + d], x_i, beta[Ntq + d]);
-        terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(Yd(i, d), loc));
-      }
-    }
+    terms__.reserve(2 * p.za.size() + 12);
+    terms__.push_back(tolvark::likelihood<propto__>(data(), alpha, beta, p.sigma,
+                                                    p.nu, current_line,
+                                                    {41, 44, 47, 49}));
     // with no predictors the innovations are empty sums over vectors not
     // held; the line is left where their passes would leave it
     if (Nsk == 0 && outcomes > 0)

@@ -7,7 +7,7 @@
 
 #include "models/common/checks.hpp"
 #include "models/common/located.hpp"
-#include "models/common/location.hpp"
+#include "models/common/likelihood.hpp"
 #include "models/common/read_params.hpp"
 #include "models/common/sum_terms.hpp"
 
@@ -34,31 +34,10 @@ T__ model_U::log_prob(std::vector<T__>& params_r__,
     vector_t sigma = tolvark::read_lb<jacobian__>(in__, 0, Ntq, lp_jacobian__);
     vector_t nu = tolvark::read_lb<jacobian__>(in__, 1, Ntq, lp_jacobian__);
 
-    const size_t terms_per_row = alpha.size();  // none without predictors
-    terms__.reserve((static_cast<size_t>(N) + 2) * terms_per_row + 3);
-    Eigen::VectorXd x_i(Nsk);
-    vector_t loc(Nsk);
-    current_line = 22;
-    for (int i = 0; i < N; ++i) {
-      x_i = X.row(i).transpose();
-      current_line = 23;
-      for (int q = 0; q < Ntq; ++q) {
-        current_line = 25;
-        if (Nsk == 0)
-          continue;  // an empty sum, and alpha holds no vectors
-        tolvark::location(loc, alpha[q], x_i, beta[q]);
-        terms__.push_back(
-            stan::math::student_t_lpdf<propto__>(Yq(i, q), nu(q), loc, sigma(q)));
-      }
-      current_line = 28;
-      for (int d = 0; d < Ntd; ++d) {
-        current_line = 30;
-        if (Nsk == 0)
-          continue;
-        tolvark::location(loc, alpha[Ntq + d], x_i, beta[Ntq + d]);
-        terms__.push_back(stan::math::bernoulli_logit_lpmf<propto__>(Yd(i, d), loc));
-      }
-    }
+    terms__.reserve(2 * alpha.size() + 4);
+    terms__.push_back(tolvark::likelihood<propto__>(data(), alpha, beta, sigma,
+                                                    nu, current_line,
+                                                    {22, 25, 28, 30}));
     current_line = 35;
     terms__.push_back(stan::math::gamma_lpdf<propto__>(nu, 2, 0.1));
     current_line = 36;

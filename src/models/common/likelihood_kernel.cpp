@@ -1,0 +1,332 @@
+#include "models/common/likelihood_kernel.hpp"
+
+#include <stan/math/prim/mat.hpp>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace tolvark {
+
+namespace {
+
+// about 60 to 120 microseconds of work on one core
+const std::size_t kChunkElements = 8192;
+
+// Bernoulli-logit's switch to its tail forms, as in Stan Math
+const double kLogitCutoff = 20.0;
+
+// Inside these bounds the rearranged Student-t arithmetic below can neither
+// overflow nor divide by zero, so it agrees with Stan Math's to a few ulps;
+// outside them each element takes Stan Math's own expressions, so that
+// infinities and NaNs come out as they do there.
+const double kSafeLow = 1e-50;
+const double kSafeHigh = 1e50;
+
+bool positive_finite(double v) { return v > 0 && std::isfinite(v); }
+
+/**
+ * One chunk's sums for one outcome: the value, then (with partials) the
+ * derivatives by sigma, nu, alpha[0..Nsk) and beta[0..Nsk). Student-t terms
+ * that are the same for every element are left to the caller.
+ */
+struct slot {
+  double* sums;
+  int* first_bad;  ///< first failing row, or N when none
+};
+
+/** Per-outcome Student-t quantities that do not vary by element. */
+struct student_outcome {
+  double nu, sigma, half_nu_plus_half, inv_nu, inv_sigma, dmu_factor,
+      sigma_sq_nu;
+  bool safe;
+  explicit student_outcome(double nu_, double sigma_)
+      : nu(nu_), sigma(sigma_), half_nu_plus_half(0.5 * nu_ + 0.5),
+        inv_nu(1.0 / nu_), inv_sigma(1.0 / sigma_),
+        dmu_factor((nu_ + 1.0) / (sigma_ * sigma_ * nu_)),
+        sigma_sq_nu(sigma_ * sigma_ * nu_),
+        safe(sigma_ > kSafeLow && sigma_ < kSafeHigh && nu_ > kSafeLow
+             && nu_ < kSafeHigh) {}
+};
+
+template <bool partials>
+void student_rows(const data_list& data, int q, const double* a,
+                  const double* b, const student_outcome& o, int begin,
+                  int end, slot out) {
+  const int Nsk = data.Nsk, Ntq = data.Ntq;
+  const double* X = data.X.data();
+  const double* Y = data.Yq.data();
+  const double hn5 = o.half_nu_plus_half;
+  double lp = 0, d_sigma = 0, d_nu = 0;
+  double* d_alpha = out.sums + 3;
+  double* d_beta = d_alpha + Nsk;
+  for (int i = begin; i < end; ++i) {
+    const double y = Y[static_cast<std::size_t>(i) * Ntq + q];
+    const double* x = X + static_cast<std::size_t>(i) * Nsk;
+    bool bad = std::isnan(y);
+    for (int k = 0; k < Nsk && !bad; ++k) {
+      const double mu = a[k] + x[k] * b[k];
+      if (!std::isfinite(mu)) {
+        bad = true;
+        break;
+      }
+      const double diff = y - mu;
+      if (o.safe && std::fabs(diff) < kSafeHigh) {
+        const double z = diff * o.inv_sigma;
+        const double s = z * z * o.inv_nu;
+        const double l = std::log1p(s);
+        lp -= hn5 * l;
+        if (partials) {
+          const double r = 1.0 / (1.0 + s);
+          const double d_mu = diff * (r * o.dmu_factor);
+          d_alpha[k] += d_mu;
+          d_beta[k] += d_mu * x[k];
+          d_nu += hn5 * (r * s * o.inv_nu) - 0.5 * l;
+          d_sigma += (o.nu + 1.0) * r * (s * o.inv_sigma);
+        }
+      } else {
+        // Stan Math's expressions, term for term
+        const double s = (diff / o.sigma) * (diff / o.sigma) / o.nu;
+        const double l = std::log1p(s);
+        lp -= hn5 * l;
+        if (partials) {
+          const double d_mu
+              = -(hn5 / (1.0 + s) * (2.0 * (mu - y) / (o.sigma * o.sigma * o.nu)));
+          d_alpha[k] += d_mu;
+          d_beta[k] += d_mu * x[k];
+          d_nu += -0.5 * l + hn5 * (1.0 / (1.0 + s) * s * o.inv_nu);
+          d_sigma += (o.nu + 1.0) / (1.0 + s) * (s * o.inv_sigma);
+        }
+      }
+    }
+    if (bad) {
+      *out.first_bad = i;
+      break;
+    }
+  }
+  out.sums[0] = lp;
+  if (partials) {
+    out.sums[1] = d_sigma;
+    out.sums[2] = d_nu;
+  }
+}
+
+template <bool partials>
+void bernoulli_rows(const data_list& data, int d, const double* a,
+                    const double* b, int begin, int end, slot out) {
+  const int Nsk = data.Nsk, Ntd = data.Ntd;
+  const double* X = data.X.data();
+  const int* Y = data.Yd.data();
+  double lp = 0;
+  double* d_alpha = out.sums + 3;
+  double* d_beta = d_alpha + Nsk;
+  for (int i = begin; i < end; ++i) {
+    const int n = Y[static_cast<std::size_t>(i) * Ntd + d];
+    const double* x = X + static_cast<std::size_t>(i) * Nsk;
+    bool bad = n != 0 && n != 1;
+    const double sign = 2 * n - 1;
+    for (int k = 0; k < Nsk && !bad; ++k) {
+      const double theta = a[k] + x[k] * b[k];
+      if (std::isnan(theta)) {
+        bad = true;
+        break;
+      }
+      const double ntheta = sign * theta;
+      const double e = std::exp(-ntheta);
+      double d_theta;
+      if (ntheta > kLogitCutoff) {
+        lp -= e;
+        d_theta = -e;
+      } else if (ntheta < -kLogitCutoff) {
+        lp += ntheta;
+        d_theta = sign;
+      } else {
+        lp -= std::log1p(e);
+        d_theta = sign * e / (e + 1);
+      }
+      if (partials) {
+        d_alpha[k] += d_theta;
+        d_beta[k] += d_theta * x[k];
+      }
+    }
+    if (bad) {
+      *out.first_bad = i;
+      break;
+    }
+  }
+  out.sums[0] = lp;
+}
+
+/** A task arena of `threads` threads, kept for the calling thread's use. */
+tbb::task_arena& arena_of(int threads) {
+  thread_local std::unique_ptr<tbb::task_arena> arena;
+  thread_local int size = 0;
+  if (!arena || size != threads) {
+    arena.reset(new tbb::task_arena(threads));
+    size = threads;
+  }
+  return *arena;
+}
+
+}  // namespace
+
+int likelihood_chunk_rows(const data_list& data) {
+  const std::size_t per_row = static_cast<std::size_t>(data.outcomes()) * data.Nsk;
+  if (per_row == 0)
+    return std::max(data.N, 1);
+  return static_cast<int>(std::max<std::size_t>(
+      1, std::min<std::size_t>((kChunkElements + per_row - 1) / per_row,
+                               static_cast<std::size_t>(std::max(data.N, 1)))));
+}
+
+void evaluate_likelihood(const data_list& data, const likelihood_values& values,
+                         bool partials, bool constants, int threads,
+                         likelihood_result& result) {
+  const int N = data.N, Ntq = data.Ntq, Nsk = data.Nsk;
+  const int outcomes = data.outcomes();
+  const int rows = likelihood_chunk_rows(data);
+  const int chunks = (N + rows - 1) / rows;
+  const std::size_t stride = partials ? 3 + 2 * static_cast<std::size_t>(Nsk) : 1;
+
+  std::vector<student_outcome> student;
+  student.reserve(Ntq);
+  std::vector<int> first_bad(static_cast<std::size_t>(chunks) * outcomes, N);
+  std::vector<char> skip(outcomes, 0);
+  for (int q = 0; q < Ntq; ++q) {
+    student.emplace_back(values.nu[q], values.sigma[q]);
+    // fails at its first term; nothing later in the outcome matters
+    if (!positive_finite(values.nu[q]) || !positive_finite(values.sigma[q])) {
+      skip[q] = 1;
+      first_bad[q] = 0;
+    }
+  }
+
+  thread_local std::vector<double> scratch;
+  scratch.assign(static_cast<std::size_t>(chunks) * outcomes * stride, 0.0);
+  double* sums = scratch.data();
+
+  auto run_chunk = [&](int c) {
+    const int begin = c * rows, end = std::min(N, begin + rows);
+    for (int t = 0; t < outcomes; ++t) {
+      if (skip[t])
+        continue;
+      const std::size_t at = static_cast<std::size_t>(c) * outcomes + t;
+      slot out{sums + at * stride, &first_bad[at]};
+      const double* a = values.alpha + static_cast<std::size_t>(t) * Nsk;
+      const double* b = values.beta + static_cast<std::size_t>(t) * Nsk;
+      if (t < Ntq) {
+        if (partials)
+          student_rows<true>(data, t, a, b, student[t], begin, end, out);
+        else
+          student_rows<false>(data, t, a, b, student[t], begin, end, out);
+      } else if (partials) {
+        bernoulli_rows<true>(data, t - Ntq, a, b, begin, end, out);
+      } else {
+        bernoulli_rows<false>(data, t - Ntq, a, b, begin, end, out);
+      }
+    }
+  };
+  if (threads <= 1 || chunks <= 1) {
+    for (int c = 0; c < chunks; ++c)
+      run_chunk(c);
+  } else {
+    arena_of(threads).execute([&] {
+      tbb::parallel_for(
+          tbb::blocked_range<int>(0, chunks, 1),
+          [&](const tbb::blocked_range<int>& r) {
+            for (int c = r.begin(); c < r.end(); ++c)
+              run_chunk(c);
+          },
+          tbb::simple_partitioner());
+    });
+  }
+
+  // the first failure in statement order: the earliest row, then outcome
+  result.failed = false;
+  int bad_row = N, bad_outcome = 0;
+  for (int t = 0; t < outcomes; ++t)
+    for (int c = 0; c < chunks; ++c) {
+      const int row = first_bad[static_cast<std::size_t>(c) * outcomes + t];
+      if (row < bad_row) {
+        bad_row = row;
+        bad_outcome = t;
+      }
+      if (row < N)
+        break;  // later chunks hold later rows
+    }
+  if (bad_row < N) {
+    result.failed = true;
+    result.row = bad_row;
+    result.outcome = bad_outcome;
+    return;
+  }
+
+  const double elements = static_cast<double>(N) * Nsk;
+  const std::size_t n_ab = static_cast<std::size_t>(outcomes) * Nsk;
+  if (partials)
+    result.partials.assign(2 * n_ab + 2 * static_cast<std::size_t>(Ntq), 0.0);
+  double total = 0;
+  for (int t = 0; t < outcomes; ++t) {
+    double lp = 0, d_sigma = 0, d_nu = 0;
+    double* d_alpha = partials ? &result.partials[t * static_cast<std::size_t>(Nsk)] : nullptr;
+    double* d_beta = partials ? d_alpha + n_ab : nullptr;
+    for (int c = 0; c < chunks; ++c) {
+      const double* s = sums + (static_cast<std::size_t>(c) * outcomes + t) * stride;
+      lp += s[0];
+      if (partials) {
+        d_sigma += s[1];
+        d_nu += s[2];
+        for (int k = 0; k < Nsk; ++k) {
+          d_alpha[k] += s[3 + k];
+          d_beta[k] += s[3 + Nsk + k];
+        }
+      }
+    }
+    if (t < Ntq) {
+      // the terms every element of the outcome shares, once for them all
+      const double nu = values.nu[t], sigma = values.sigma[t];
+      const double half_nu = 0.5 * nu;
+      double shared = stan::math::lgamma(half_nu + 0.5)
+                      - stan::math::lgamma(half_nu) - 0.5 * std::log(nu)
+                      - std::log(sigma);
+      if (constants)
+        shared += stan::math::NEG_LOG_SQRT_PI;
+      lp += elements * shared;
+      if (partials) {
+        d_nu += elements
+                * (0.5 * stan::math::digamma(half_nu + 0.5)
+                   - 0.5 * stan::math::digamma(half_nu) - 0.5 / nu);
+        d_sigma -= elements / sigma;
+        result.partials[2 * n_ab + t] = d_sigma;
+        result.partials[2 * n_ab + Ntq + t] = d_nu;
+      }
+    }
+    total += lp;
+  }
+  result.value = total;
+}
+
+void raise_likelihood_error(const data_list& data, const likelihood_values& values,
+                            int row, int outcome) {
+  const int Nsk = data.Nsk;
+  Eigen::VectorXd loc(Nsk);
+  const double* a = values.alpha + static_cast<std::size_t>(outcome) * Nsk;
+  const double* b = values.beta + static_cast<std::size_t>(outcome) * Nsk;
+  const double* x = data.X.data() + static_cast<std::size_t>(row) * Nsk;
+  for (int k = 0; k < Nsk; ++k)
+    loc(k) = a[k] + x[k] * b[k];
+  // the density itself raises its own message for the failing term
+  if (outcome < data.Ntq)
+    stan::math::student_t_lpdf<false>(data.Yq(row, outcome), values.nu[outcome],
+                                      loc, values.sigma[outcome]);
+  else
+    stan::math::bernoulli_logit_lpmf<false>(data.Yd(row, outcome - data.Ntq), loc);
+  throw std::logic_error("likelihood: a term failed no check of its density");
+}
+
+}  // namespace tolvark
