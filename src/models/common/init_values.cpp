@@ -60,10 +60,13 @@ std::vector<Eigen::VectorXd> read_init_array(
     const char* size_expr, int size, const char* length_expr, int n) {
   std::vector<double> flat
       = read_init(context, name, {size_expr, length_expr}, {size, n});
-  // an array of empty vectors is held as no vectors, as the readers hold it
-  std::vector<Eigen::VectorXd> value(n > 0 ? size : 0, Eigen::VectorXd(n));
+  // an array of empty vectors is held as no vectors, as the readers hold it;
+  // nor is a vector of n made for an array of none
+  std::vector<Eigen::VectorXd> value(n > 0 ? size : 0);
+  for (Eigen::VectorXd& v : value)
+    v.resize(n);
   size_t pos = 0;
-  for (int j = 0; j < n; ++j)
+  for (int j = 0; j < n && !value.empty(); ++j)
     for (int a = 0; a < size; ++a)
       value[a](j) = flat[pos++];
   return value;

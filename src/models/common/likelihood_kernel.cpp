@@ -28,6 +28,27 @@ const double kLogitCutoff = 20.0;
 const double kSafeLow = 1e-50;
 const double kSafeHigh = 1e50;
 
+// A sum of logarithms is taken as the logarithm of a running product of
+// their arguments, one std::log per many elements instead of a log1p per
+// element (which took three quarters of the time). The arguments added to
+// the product stay below kFactorMax and it is folded into the sum once it
+// passes kFactorMax, so it stays below 1e200.
+const double kFactorMax = 1e100;
+
+/** Sum of logs, as the log of a product folded into the sum when large. */
+struct log_sum {
+  double sum = 0;
+  double product = 1;
+  void add(double factor) {
+    product *= factor;
+    if (product > kFactorMax) {
+      sum += std::log(product);
+      product = 1;
+    }
+  }
+  double total() const { return sum + std::log(product); }
+};
+
 bool positive_finite(double v) { return v > 0 && std::isfinite(v); }
 
 /**
@@ -62,7 +83,9 @@ void student_rows(const data_list& data, int q, const double* a,
   const double* X = data.X.data();
   const double* Y = data.Yq.data();
   const double hn5 = o.half_nu_plus_half;
+  // lp and d_nu gather the elements outside the bounds; logs, the rest
   double lp = 0, d_sigma = 0, d_nu = 0;
+  log_sum logs;
   double* d_alpha = out.sums + 3;
   double* d_beta = d_alpha + Nsk;
   for (int i = begin; i < end; ++i) {
@@ -76,17 +99,17 @@ void student_rows(const data_list& data, int q, const double* a,
         break;
       }
       const double diff = y - mu;
-      if (o.safe && std::fabs(diff) < kSafeHigh) {
-        const double z = diff * o.inv_sigma;
-        const double s = z * z * o.inv_nu;
-        const double l = std::log1p(s);
-        lp -= hn5 * l;
+      const double z = diff * o.inv_sigma;
+      const double s = z * z * o.inv_nu;
+      if (o.safe && std::fabs(diff) < kSafeHigh && s < kFactorMax) {
+        const double u = 1.0 + s;
+        logs.add(u);
         if (partials) {
-          const double r = 1.0 / (1.0 + s);
+          const double r = 1.0 / u;
           const double d_mu = diff * (r * o.dmu_factor);
           d_alpha[k] += d_mu;
           d_beta[k] += d_mu * x[k];
-          d_nu += hn5 * (r * s * o.inv_nu) - 0.5 * l;
+          d_nu += hn5 * (r * s * o.inv_nu);
           d_sigma += (o.nu + 1.0) * r * (s * o.inv_sigma);
         }
       } else {
@@ -109,10 +132,11 @@ void student_rows(const data_list& data, int q, const double* a,
       break;
     }
   }
-  out.sums[0] = lp;
+  const double l_sum = logs.total();
+  out.sums[0] = lp - hn5 * l_sum;
   if (partials) {
     out.sums[1] = d_sigma;
-    out.sums[2] = d_nu;
+    out.sums[2] = d_nu - 0.5 * l_sum;
   }
 }
 
@@ -123,6 +147,7 @@ void bernoulli_rows(const data_list& data, int d, const double* a,
   const double* X = data.X.data();
   const int* Y = data.Yd.data();
   double lp = 0;
+  log_sum logs;  // of 1 + exp(-ntheta) between the cutoffs
   double* d_alpha = out.sums + 3;
   double* d_beta = d_alpha + Nsk;
   for (int i = begin; i < end; ++i) {
@@ -137,17 +162,20 @@ void bernoulli_rows(const data_list& data, int d, const double* a,
         break;
       }
       const double ntheta = sign * theta;
-      const double e = std::exp(-ntheta);
       double d_theta;
-      if (ntheta > kLogitCutoff) {
-        lp -= e;
-        d_theta = -e;
-      } else if (ntheta < -kLogitCutoff) {
+      if (ntheta < -kLogitCutoff) {
         lp += ntheta;
         d_theta = sign;
       } else {
-        lp -= std::log1p(e);
-        d_theta = sign * e / (e + 1);
+        const double e = std::exp(-ntheta);
+        if (ntheta > kLogitCutoff) {
+          lp -= e;
+          d_theta = -e;
+        } else {
+          const double u = e + 1;
+          logs.add(u);
+          d_theta = sign * e / u;
+        }
       }
       if (partials) {
         d_alpha[k] += d_theta;
@@ -159,7 +187,7 @@ void bernoulli_rows(const data_list& data, int d, const double* a,
       break;
     }
   }
-  out.sums[0] = lp;
+  out.sums[0] = lp - logs.total();
 }
 
 /** A task arena of `threads` threads, kept for the calling thread's use. */

@@ -51,7 +51,7 @@ inline void append_values(std::vector<double>& out, const Eigen::VectorXd& v) {
 inline void append_column_major(std::vector<double>& out,
                                 const std::vector<Eigen::VectorXd>& array,
                                 int n) {
-  for (int k = 0; k < n; ++k)
+  for (int k = 0; k < n && !array.empty(); ++k)
     for (const Eigen::VectorXd& v : array)
       out.push_back(v(k));
 }

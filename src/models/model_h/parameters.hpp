@@ -61,8 +61,10 @@ std::vector<Eigen::Matrix<T, Eigen::Dynamic, 1> > declare_transformed(
     const char* name, int outcomes, int Nsk, const T& fill) {
   stan::math::validate_non_negative_index(name, "Nsk", Nsk);
   stan::math::validate_non_negative_index(name, "(Ntq + Ntd)", outcomes);
-  std::vector<Eigen::Matrix<T, Eigen::Dynamic, 1> > value(
-      Nsk > 0 ? outcomes : 0, Eigen::Matrix<T, Eigen::Dynamic, 1>(Nsk));
+  // no prototype vector of Nsk for an array of none
+  std::vector<Eigen::Matrix<T, Eigen::Dynamic, 1> > value(Nsk > 0 ? outcomes : 0);
+  for (Eigen::Matrix<T, Eigen::Dynamic, 1>& v : value)
+    v.resize(Nsk);
   stan::math::initialize(value, fill);
   stan::math::fill(value, fill);
   return value;
