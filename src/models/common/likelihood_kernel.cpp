@@ -75,119 +75,159 @@ struct student_outcome {
              && nu_ < kSafeHigh) {}
 };
 
-template <bool partials>
+/**
+ * One outcome's Student-t terms over rows [begin, end). K is the number of
+ * predictors when fixed at compile time (1), else 0. An element whose
+ * location is far from its observation, or whose outcome's scale or degrees
+ * of freedom are extreme, takes Stan Math's expressions; so do the failing
+ * ones, which this also finds.
+ */
+template <bool partials, int K>
 void student_rows(const data_list& data, int q, const double* a,
                   const double* b, const student_outcome& o, int begin,
                   int end, slot out) {
-  const int Nsk = data.Nsk, Ntq = data.Ntq;
+  const int Nsk = K > 0 ? K : data.Nsk, Ntq = data.Ntq;
   const double* X = data.X.data();
   const double* Y = data.Yq.data();
-  const double hn5 = o.half_nu_plus_half;
-  // lp and d_nu gather the elements outside the bounds; logs, the rest
+  const double hn5 = o.half_nu_plus_half, nu = o.nu, sigma = o.sigma,
+               inv_nu = o.inv_nu, inv_sigma = o.inv_sigma,
+               dmu_factor = o.dmu_factor, nu_plus_one = o.nu + 1.0;
+  // every element takes Stan Math's expressions when the outcome's are extreme
+  const double diff_max = o.safe ? kSafeHigh : 0.0;
+  // lp and d_nu gather the elements taken term for term; logs, the rest
   double lp = 0, d_sigma = 0, d_nu = 0;
   log_sum logs;
-  double* d_alpha = out.sums + 3;
-  double* d_beta = d_alpha + Nsk;
+  // with one predictor the partials stay in registers
+  double local[2] = {0, 0};
+  double* d_alpha = K == 1 ? local : out.sums + 3;
+  double* d_beta = K == 1 ? local + 1 : d_alpha + Nsk;
   for (int i = begin; i < end; ++i) {
     const double y = Y[static_cast<std::size_t>(i) * Ntq + q];
     const double* x = X + static_cast<std::size_t>(i) * Nsk;
-    bool bad = std::isnan(y);
-    for (int k = 0; k < Nsk && !bad; ++k) {
+    for (int k = 0; k < Nsk; ++k) {
       const double mu = a[k] + x[k] * b[k];
-      if (!std::isfinite(mu)) {
-        bad = true;
-        break;
-      }
       const double diff = y - mu;
-      const double z = diff * o.inv_sigma;
-      const double s = z * z * o.inv_nu;
-      if (o.safe && std::fabs(diff) < kSafeHigh && s < kFactorMax) {
+      const double z = diff * inv_sigma;
+      const double s = z * z * inv_nu;
+      // false for a NaN or infinite y or mu as well
+      if (std::fabs(diff) < diff_max && s < kFactorMax) {
         const double u = 1.0 + s;
         logs.add(u);
         if (partials) {
           const double r = 1.0 / u;
-          const double d_mu = diff * (r * o.dmu_factor);
+          const double d_mu = diff * (r * dmu_factor);
           d_alpha[k] += d_mu;
           d_beta[k] += d_mu * x[k];
-          d_nu += hn5 * (r * s * o.inv_nu);
-          d_sigma += (o.nu + 1.0) * r * (s * o.inv_sigma);
+          d_nu += hn5 * (r * s * inv_nu);
+          d_sigma += nu_plus_one * r * (s * inv_sigma);
         }
-      } else {
-        // Stan Math's expressions, term for term
-        const double s = (diff / o.sigma) * (diff / o.sigma) / o.nu;
-        const double l = std::log1p(s);
-        lp -= hn5 * l;
-        if (partials) {
-          const double d_mu
-              = -(hn5 / (1.0 + s) * (2.0 * (mu - y) / (o.sigma * o.sigma * o.nu)));
-          d_alpha[k] += d_mu;
-          d_beta[k] += d_mu * x[k];
-          d_nu += -0.5 * l + hn5 * (1.0 / (1.0 + s) * s * o.inv_nu);
-          d_sigma += (o.nu + 1.0) / (1.0 + s) * (s * o.inv_sigma);
-        }
+        continue;
+      }
+      if (std::isnan(y) || !std::isfinite(mu)) {
+        *out.first_bad = i;
+        goto finish;
+      }
+      // Stan Math's expressions, term for term
+      const double t = (diff / sigma) * (diff / sigma) / nu;
+      const double l = std::log1p(t);
+      lp -= hn5 * l;
+      if (partials) {
+        const double d_mu
+            = -(hn5 / (1.0 + t) * (2.0 * (mu - y) / (sigma * sigma * nu)));
+        d_alpha[k] += d_mu;
+        d_beta[k] += d_mu * x[k];
+        d_nu += -0.5 * l + hn5 * (1.0 / (1.0 + t) * t * inv_nu);
+        d_sigma += nu_plus_one / (1.0 + t) * (t * inv_sigma);
       }
     }
-    if (bad) {
-      *out.first_bad = i;
-      break;
-    }
   }
+finish:
   const double l_sum = logs.total();
   out.sums[0] = lp - hn5 * l_sum;
   if (partials) {
     out.sums[1] = d_sigma;
     out.sums[2] = d_nu - 0.5 * l_sum;
+    if (K == 1) {
+      out.sums[3] = local[0];
+      out.sums[4] = local[1];
+    }
   }
 }
 
-template <bool partials>
+/**
+ * One outcome's Bernoulli-logit terms over rows [begin, end), with Stan
+ * Math's arithmetic; K as for student_rows.
+ */
+template <bool partials, int K>
 void bernoulli_rows(const data_list& data, int d, const double* a,
                     const double* b, int begin, int end, slot out) {
-  const int Nsk = data.Nsk, Ntd = data.Ntd;
+  const int Nsk = K > 0 ? K : data.Nsk, Ntd = data.Ntd;
   const double* X = data.X.data();
   const int* Y = data.Yd.data();
   double lp = 0;
   log_sum logs;  // of 1 + exp(-ntheta) between the cutoffs
-  double* d_alpha = out.sums + 3;
-  double* d_beta = d_alpha + Nsk;
+  double local[2] = {0, 0};
+  double* d_alpha = K == 1 ? local : out.sums + 3;
+  double* d_beta = K == 1 ? local + 1 : d_alpha + Nsk;
   for (int i = begin; i < end; ++i) {
     const int n = Y[static_cast<std::size_t>(i) * Ntd + d];
+    if (n != 0 && n != 1) {
+      *out.first_bad = i;
+      goto finish;
+    }
     const double* x = X + static_cast<std::size_t>(i) * Nsk;
-    bool bad = n != 0 && n != 1;
     const double sign = 2 * n - 1;
-    for (int k = 0; k < Nsk && !bad; ++k) {
+    for (int k = 0; k < Nsk; ++k) {
       const double theta = a[k] + x[k] * b[k];
-      if (std::isnan(theta)) {
-        bad = true;
-        break;
-      }
       const double ntheta = sign * theta;
       double d_theta;
-      if (ntheta < -kLogitCutoff) {
+      // false for a NaN as well
+      if (ntheta >= -kLogitCutoff && ntheta <= kLogitCutoff) {
+        const double e = std::exp(-ntheta);
+        const double u = e + 1;
+        logs.add(u);
+        d_theta = sign * e / u;
+      } else if (ntheta > kLogitCutoff) {
+        const double e = std::exp(-ntheta);
+        lp -= e;
+        d_theta = -e;
+      } else if (ntheta < -kLogitCutoff) {
         lp += ntheta;
         d_theta = sign;
       } else {
-        const double e = std::exp(-ntheta);
-        if (ntheta > kLogitCutoff) {
-          lp -= e;
-          d_theta = -e;
-        } else {
-          const double u = e + 1;
-          logs.add(u);
-          d_theta = sign * e / u;
-        }
+        *out.first_bad = i;
+        goto finish;
       }
       if (partials) {
         d_alpha[k] += d_theta;
         d_beta[k] += d_theta * x[k];
       }
     }
-    if (bad) {
-      *out.first_bad = i;
-      break;
-    }
   }
+finish:
   out.sums[0] = lp - logs.total();
+  if (partials && K == 1) {
+    out.sums[3] = local[0];
+    out.sums[4] = local[1];
+  }
+}
+
+/** One outcome's terms over rows [begin, end), by its kind and Nsk. */
+template <bool partials>
+void outcome_rows(const data_list& data, int t, const double* a,
+                  const double* b, const std::vector<student_outcome>& student,
+                  int begin, int end, slot out) {
+  const bool one = data.Nsk == 1;
+  if (t < data.Ntq) {
+    if (one)
+      student_rows<partials, 1>(data, t, a, b, student[t], begin, end, out);
+    else
+      student_rows<partials, 0>(data, t, a, b, student[t], begin, end, out);
+  } else if (one) {
+    bernoulli_rows<partials, 1>(data, t - data.Ntq, a, b, begin, end, out);
+  } else {
+    bernoulli_rows<partials, 0>(data, t - data.Ntq, a, b, begin, end, out);
+  }
 }
 
 /** A task arena of `threads` threads, kept for the calling thread's use. */
@@ -247,16 +287,10 @@ void evaluate_likelihood(const data_list& data, const likelihood_values& values,
       slot out{sums + at * stride, &first_bad[at]};
       const double* a = values.alpha + static_cast<std::size_t>(t) * Nsk;
       const double* b = values.beta + static_cast<std::size_t>(t) * Nsk;
-      if (t < Ntq) {
-        if (partials)
-          student_rows<true>(data, t, a, b, student[t], begin, end, out);
-        else
-          student_rows<false>(data, t, a, b, student[t], begin, end, out);
-      } else if (partials) {
-        bernoulli_rows<true>(data, t - Ntq, a, b, begin, end, out);
-      } else {
-        bernoulli_rows<false>(data, t - Ntq, a, b, begin, end, out);
-      }
+      if (partials)
+        outcome_rows<true>(data, t, a, b, student, begin, end, out);
+      else
+        outcome_rows<false>(data, t, a, b, student, begin, end, out);
     }
   };
   if (threads <= 1 || chunks <= 1) {
