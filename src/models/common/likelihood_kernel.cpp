@@ -260,6 +260,9 @@ void evaluate_likelihood(const data_list& data, const likelihood_values& values,
   const int rows = likelihood_chunk_rows(data);
   const int chunks = (N + rows - 1) / rows;
   const std::size_t stride = partials ? 3 + 2 * static_cast<std::size_t>(Nsk) : 1;
+  // a cache line (8 doubles) of space between chunks, so that threads
+  // summing neighbouring chunks never write to one line
+  const std::size_t chunk_stride = outcomes * stride + 8;
 
   std::vector<student_outcome> student;
   student.reserve(Ntq);
@@ -275,7 +278,7 @@ void evaluate_likelihood(const data_list& data, const likelihood_values& values,
   }
 
   thread_local std::vector<double> scratch;
-  scratch.assign(static_cast<std::size_t>(chunks) * outcomes * stride, 0.0);
+  scratch.assign(static_cast<std::size_t>(chunks) * chunk_stride, 0.0);
   double* sums = scratch.data();
 
   auto run_chunk = [&](int c) {
@@ -284,7 +287,7 @@ void evaluate_likelihood(const data_list& data, const likelihood_values& values,
       if (skip[t])
         continue;
       const std::size_t at = static_cast<std::size_t>(c) * outcomes + t;
-      slot out{sums + at * stride, &first_bad[at]};
+      slot out{sums + c * chunk_stride + t * stride, &first_bad[at]};
       const double* a = values.alpha + static_cast<std::size_t>(t) * Nsk;
       const double* b = values.beta + static_cast<std::size_t>(t) * Nsk;
       if (partials)
@@ -338,7 +341,7 @@ void evaluate_likelihood(const data_list& data, const likelihood_values& values,
     double* d_alpha = partials ? &result.partials[t * static_cast<std::size_t>(Nsk)] : nullptr;
     double* d_beta = partials ? d_alpha + n_ab : nullptr;
     for (int c = 0; c < chunks; ++c) {
-      const double* s = sums + (static_cast<std::size_t>(c) * outcomes + t) * stride;
+      const double* s = sums + c * chunk_stride + t * stride;
       lp += s[0];
       if (partials) {
         d_sigma += s[1];
