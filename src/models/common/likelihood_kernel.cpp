@@ -63,14 +63,12 @@ struct slot {
 
 /** Per-outcome Student-t quantities that do not vary by element. */
 struct student_outcome {
-  double nu, sigma, half_nu_plus_half, inv_nu, inv_sigma, dmu_factor,
-      sigma_sq_nu;
+  double nu, sigma, half_nu_plus_half, inv_nu, inv_sigma, dmu_factor;
   bool safe;
   explicit student_outcome(double nu_, double sigma_)
       : nu(nu_), sigma(sigma_), half_nu_plus_half(0.5 * nu_ + 0.5),
         inv_nu(1.0 / nu_), inv_sigma(1.0 / sigma_),
         dmu_factor((nu_ + 1.0) / (sigma_ * sigma_ * nu_)),
-        sigma_sq_nu(sigma_ * sigma_ * nu_),
         safe(sigma_ > kSafeLow && sigma_ < kSafeHigh && nu_ > kSafeLow
              && nu_ < kSafeHigh) {}
 };
@@ -94,8 +92,15 @@ void student_rows(const data_list& data, int q, const double* a,
                dmu_factor = o.dmu_factor, nu_plus_one = o.nu + 1.0;
   // every element takes Stan Math's expressions when the outcome's are extreme
   const double diff_max = o.safe ? kSafeHigh : 0.0;
-  // lp and d_nu gather the elements taken term for term; logs, the rest
-  double lp = 0, d_sigma = 0, d_nu = 0;
+  // The partials by location gather diff / (1 + s) and are scaled by
+  // dmu_factor once at the end; an element taken term for term adds its
+  // own partial divided by that factor (1 for an extreme outcome, where
+  // every element is).
+  const double scale = o.safe ? dmu_factor : 1.0;
+  const double inv_scale = 1.0 / scale;
+  // lp, d_nu and d_sigma gather the elements taken term for term; logs and
+  // ratios (the sum of s / (1 + s)), the rest
+  double lp = 0, d_sigma = 0, d_nu = 0, ratios = 0;
   log_sum logs;
   // with one predictor the partials stay in registers
   double local[2] = {0, 0};
@@ -115,11 +120,10 @@ void student_rows(const data_list& data, int q, const double* a,
         logs.add(u);
         if (partials) {
           const double r = 1.0 / u;
-          const double d_mu = diff * (r * dmu_factor);
-          d_alpha[k] += d_mu;
-          d_beta[k] += d_mu * x[k];
-          d_nu += hn5 * (r * s * inv_nu);
-          d_sigma += nu_plus_one * r * (s * inv_sigma);
+          const double g = diff * r;
+          d_alpha[k] += g;
+          d_beta[k] += g * x[k];
+          ratios += s * r;
         }
         continue;
       }
@@ -134,8 +138,8 @@ void student_rows(const data_list& data, int q, const double* a,
       if (partials) {
         const double d_mu
             = -(hn5 / (1.0 + t) * (2.0 * (mu - y) / (sigma * sigma * nu)));
-        d_alpha[k] += d_mu;
-        d_beta[k] += d_mu * x[k];
+        d_alpha[k] += d_mu * inv_scale;
+        d_beta[k] += d_mu * x[k] * inv_scale;
         d_nu += -0.5 * l + hn5 * (1.0 / (1.0 + t) * t * inv_nu);
         d_sigma += nu_plus_one / (1.0 + t) * (t * inv_sigma);
       }
@@ -145,12 +149,14 @@ finish:
   const double l_sum = logs.total();
   out.sums[0] = lp - hn5 * l_sum;
   if (partials) {
-    out.sums[1] = d_sigma;
-    out.sums[2] = d_nu - 0.5 * l_sum;
+    out.sums[1] = d_sigma + nu_plus_one * inv_sigma * ratios;
+    out.sums[2] = d_nu + hn5 * inv_nu * ratios - 0.5 * l_sum;
     if (K == 1) {
       out.sums[3] = local[0];
       out.sums[4] = local[1];
     }
+    for (int k = 0; k < 2 * Nsk; ++k)
+      out.sums[3 + k] *= scale;
   }
 }
 
