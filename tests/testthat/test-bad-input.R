@@ -348,6 +348,10 @@ non_int <- function(item)
   refused(sprintf("int variable contained non-int values; %s; variable name=%s; base type=int",
                   stage, item),
           line = item_lines[[item]])
+also_real <- function(item)
+  refused(sprintf("int variable also given with non-int values; %s; variable name=%s; base type=int",
+                  stage, item),
+          line = item_lines[[item]])
 n_dims <- function(item, declared, found)
   refused(sprintf("mismatch in number dimensions declared and found in context; %s; variable name=%s; dims declared=%s; dims found=%s",
                   stage, item, declared, found),
@@ -491,12 +495,11 @@ whole_list_cases <- function(model) {
     "a list with N twice, the first 7" = list(c(list(N = 7L), d), either_result, d),
     "a list with N twice, the first a string" = list(c(list(N = "4"), d), either_result, d),
     "a list with Yq twice, the first a string" = list(c(list(Yq = "x"), d), either_result, d),
-    # FAILS at present: of two items Yd, the first a real matrix (which alone
-    # is refused) and the second the valid integer matrix, the fit reads the
-    # first one's values truncated to integers, so it silently holds 1 - Yd,
-    # which neither item gives
+    # of two items Yd, the first a real matrix (which alone is refused) and
+    # the second the valid integer matrix, a fit would read the first one's
+    # values truncated to integers, 1 - Yd, which neither item gives
     "a list with Yd twice, the first a real matrix" =
-      list(c(list(Yd = 1 - d$Yd + 0.25), d), either_result, d),
+      list(c(list(Yd = 1 - d$Yd + 0.25), d), also_real("Yd")),
     "a list with extra items" = list(c(d, list(Z = "extra", W = 1:3)), same_result, d),
     "N = 0 and Yd a 0-row real matrix" =
       list(replace_item(d0, "Yd", matrix(0, 0, 1)), non_int("Yd")),
@@ -560,9 +563,8 @@ huge_rows_case <- function(model)
            list(kind = "empty fit"))
 
 # Ntd = 2147483647 (the sum just fits) with N = Nsk = 0: model U has no
-# parameters and its log density is 0. FAILS at present: log_prob and
-# constrain_pars run out of memory ("Exception: std::bad_alloc  (in
-# 'model_U' at line 17) [origin: bad_alloc]", "std::bad_alloc").
+# parameters and its log density is 0, and log_prob and constrain_pars
+# allocate nothing for the 2147483647 empty vectors.
 huge_outcomes_case <- function()
   bad_case("U sizes: Ntd = 2147483647, N = Nsk = 0", "U", "construct",
            sized_data(0, 0, .Machine$integer.max, 0), list(kind = "empty fit"))
@@ -900,7 +902,6 @@ test_that("N = 2147483647 with no columns makes an empty fit without exhausting 
   expect_cases_pass(c(bad_cases$rows_U, bad_cases$rows_H), check_empty_fit)
 })
 
-# FAILS at present (see huge_outcomes_case)
 test_that("Ntd = 2147483647 without predictors makes an empty model U fit without exhausting memory", {
   expect_cases_pass(bad_cases$outcomes_U, check_empty_fit)
 })

@@ -3,8 +3,6 @@
 # itself is under test; the recovery check runs on data whose truth is known
 # exactly (recovery_data below).
 
-quiet <- function(expr) suppressWarnings(expr)   # rstan's convergence notes
-
 sim3 <- simulate_tolvark(N = 60, Ntq = 2L, Ntd = 1L, Nsk = 3L, model = "H", seed = 4)$data
 flat3 <- c(h_flat_names(sim3), "lp__")
 h_names <- c("sigma", "nu", "mu_alpha", "sigma_alpha", "tau_alpha", "nu_alpha",
@@ -15,14 +13,6 @@ run_h <- function(..., data = sim3, iter = 200, chains = 1, seed = 2, control = 
   quiet(rstan::sampling(stanmodels$H, data = data, iter = iter, chains = chains,
                         seed = seed, refresh = 0,
                         control = modifyList(list(max_treedepth = 6), control), ...))
-
-# the inverse metric printed after adaptation, one row per printed line
-inverse_metric <- function(fit) {
-  info <- strsplit(rstan::get_adaptation_info(fit)[[1]], "\n")[[1]]
-  rows <- info[seq(grep("inverse mass matrix", info) + 1, length(info))]
-  rows <- rows[grepl(",", rows)]
-  do.call(rbind, lapply(strsplit(sub("^# ", "", rows), ", "), as.numeric))
-}
 
 # Every draw (row of m, columns named as the fit names them) keeps the
 # bounds, and its alpha and beta are mu + z * scale / sqrt(precision factor)

@@ -5,19 +5,9 @@ flat_names <- c(sprintf("alpha[%d,%d]", rep(1:3, 3), rep(1:3, each = 3)),
                 sprintf("beta[%d,%d]", rep(1:3, 3), rep(1:3, each = 3)),
                 "sigma[1]", "sigma[2]", "nu[1]", "nu[2]", "lp__")
 
-quiet <- function(expr) suppressWarnings(expr)   # rstan's convergence notes
-
 run_nuts <- function(..., data = sim_data, iter = 300, chains = 1, seed = 2)
   quiet(rstan::sampling(stanmodels$U, data = data, iter = iter,
                         chains = chains, seed = seed, refresh = 0, ...))
-
-# the inverse metric printed after adaptation, one row per printed line
-inverse_metric <- function(fit) {
-  info <- strsplit(rstan::get_adaptation_info(fit)[[1]], "\n")[[1]]
-  rows <- info[seq(grep("inverse mass matrix", info) + 1, length(info))]
-  rows <- rows[grepl(",", rows)]
-  do.call(rbind, lapply(strsplit(sub("^# ", "", rows), ", "), as.numeric))
-}
 
 nuts <- run_nuts(control = list(metric = "diag_e"))
 

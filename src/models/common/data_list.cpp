@@ -1,11 +1,10 @@
 #include "models/common/data_list.hpp"
 
-#include "models/common/checks.hpp"
-#include "models/common/messages.hpp"
+#include "models/common/err/check_int_only.hpp"
+#include "models/common/err/check_value_count.hpp"
 
 #include <stan/math/prim/mat/err/validate_non_negative_index.hpp>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,24 +14,11 @@ namespace {
 
 const char* const stage = "data initialization";
 
-/**
- * Refuse an integer item that the context also lists among its reals: an
- * R list naming the item twice, once with reals, would have its type taken
- * from one entry and its values, truncated, from the other.
- */
-void check_int_only(const stan::io::var_context& context,
-                    const std::string& name) {
-  std::vector<std::string> reals;
-  context.names_r(reals);
-  if (std::find(reals.begin(), reals.end(), name) != reals.end())
-    throw std::runtime_error(messages::int_variable_also_real(stage, name));
-}
-
 int read_int(const stan::io::var_context& context, int& line, int at,
              const std::string& name) {
   line = at;
   context.validate_dims(stage, name, "int", std::vector<size_t>());
-  check_int_only(context, name);
+  check_int_only(context, stage, name);
   std::vector<int> vals = context.vals_i(name);
   check_value_count(stage, name, vals.size(), 1);
   return vals[0];
@@ -54,7 +40,7 @@ void read_rows(const stan::io::var_context& context, int& line, int at,
   std::vector<size_t> dims{static_cast<size_t>(N), static_cast<size_t>(cols)};
   context.validate_dims(stage, name, base_type, dims);
   if (std::string(base_type) == "int")
-    check_int_only(context, name);
+    check_int_only(context, stage, name);
   rows.resize(N, cols);
   V flat = (context.*vals)(name);
   check_value_count(stage, name, flat.size(), dims[0] * dims[1]);
@@ -69,17 +55,17 @@ void read_rows(const stan::io::var_context& context, int& line, int at,
 }  // namespace
 
 void read_data_list(const stan::io::var_context& context, int& line,
-                    data_list& data) {
-  data.N = read_int(context, line, 2, "N");
-  data.Ntq = read_int(context, line, 3, "Ntq");
-  data.Ntd = read_int(context, line, 4, "Ntd");
-  data.Ns = read_int(context, line, 5, "Ns");
-  data.Nsk = read_int(context, line, 6, "Nsk");
-  read_rows(context, line, 7, "Yq", "double", data.N, "Ntq", data.Ntq,
+                    const data_lines& lines, data_list& data) {
+  data.N = read_int(context, line, lines.N, "N");
+  data.Ntq = read_int(context, line, lines.Ntq, "Ntq");
+  data.Ntd = read_int(context, line, lines.Ntd, "Ntd");
+  data.Ns = read_int(context, line, lines.Ns, "Ns");
+  data.Nsk = read_int(context, line, lines.Nsk, "Nsk");
+  read_rows(context, line, lines.Yq, "Yq", "double", data.N, "Ntq", data.Ntq,
             &stan::io::var_context::vals_r, data.Yq);
-  read_rows(context, line, 8, "Yd", "int", data.N, "Ntd", data.Ntd,
+  read_rows(context, line, lines.Yd, "Yd", "int", data.N, "Ntd", data.Ntd,
             &stan::io::var_context::vals_i, data.Yd);
-  read_rows(context, line, 9, "X", "vector_d", data.N, "Nsk", data.Nsk,
+  read_rows(context, line, lines.X, "X", "vector_d", data.N, "Nsk", data.Nsk,
             &stan::io::var_context::vals_r, data.X);
 }
 

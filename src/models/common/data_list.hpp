@@ -35,18 +35,24 @@ struct data_list {
   int outcomes() const { return Ntq + Ntd; }
 };
 
+/** The line of a model program that declares each data item. */
+struct data_lines {
+  int N, Ntq, Ntd, Ns, Nsk, Yq, Yd, X;
+};
+
 /**
  * Read and check the data list, storing the statement line of each item in
  * `line` before its first check.
  *
  * @param[in] context the data
  * @param[in,out] line the model's statement line
+ * @param[in] lines where the model declares each item
  * @param[out] data the model's copy of the data
  * @throw std::runtime_error for a missing, mistyped or misshaped item
  * @throw std::invalid_argument for a negative size
  */
 void read_data_list(const stan::io::var_context& context, int& line,
-                    data_list& data);
+                    const data_lines& lines, data_list& data);
 
 }  // namespace tolvark
 

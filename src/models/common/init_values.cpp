@@ -1,7 +1,7 @@
 #include "models/common/init_values.hpp"
 
-#include "models/common/checks.hpp"
-#include "models/common/messages.hpp"
+#include "models/common/err/check_init_given.hpp"
+#include "models/common/err/check_value_count.hpp"
 
 #include <stan/math/prim/mat/err/validate_non_negative_index.hpp>
 
@@ -18,8 +18,7 @@ std::vector<double> read_init(const stan::io::var_context& context,
                               const std::string& name,
                               const std::vector<const char*>& exprs,
                               const std::vector<int>& sizes) {
-  if (!context.contains_r(name))
-    throw std::runtime_error(messages::missing_variable(name));
+  check_init_given(context, name);
   std::vector<double> flat = context.vals_r(name);
   std::vector<size_t> dims;
   size_t count = 1;
@@ -39,12 +38,12 @@ void unconstrain_as(const std::string& name, F&& step) {
   try {
     step();
   } catch (const std::exception& e) {
-    throw std::runtime_error(messages::transform_prefix(name) + e.what());
+    throw std::runtime_error("Error transforming variable " + name + ": "
+                             + e.what());
   }
 }
 
-}  // namespace
-
+/** The initial value of a vector of n reals. */
 Eigen::VectorXd read_init_vector(const stan::io::var_context& context,
                                  const std::string& name,
                                  const char* length_expr, int n) {
@@ -55,6 +54,10 @@ Eigen::VectorXd read_init_vector(const stan::io::var_context& context,
   return value;
 }
 
+/**
+ * The initial value of an array of `size` vectors of n reals, given with
+ * dims {size, n} in column-major order (array index fastest).
+ */
 std::vector<Eigen::VectorXd> read_init_array(
     const stan::io::var_context& context, const std::string& name,
     const char* size_expr, int size, const char* length_expr, int n) {
@@ -72,6 +75,7 @@ std::vector<Eigen::VectorXd> read_init_array(
   return value;
 }
 
+/** Append an array without constraint, element by element. */
 void write_unconstrained(stan::io::writer<double>& writer,
                          const std::string& name,
                          const std::vector<Eigen::VectorXd>& value) {
@@ -81,15 +85,37 @@ void write_unconstrained(stan::io::writer<double>& writer,
   });
 }
 
+/** Append a vector without constraint. */
 void write_unconstrained(stan::io::writer<double>& writer,
                          const std::string& name, const Eigen::VectorXd& value) {
   unconstrain_as(name, [&] { writer.vector_unconstrain(value); });
 }
 
+/** Append log(y - lb) for each element y of a lower-bounded vector. */
 void write_lb_unconstrained(stan::io::writer<double>& writer,
                             const std::string& name, double lb,
                             Eigen::VectorXd& value) {
   unconstrain_as(name, [&] { writer.vector_lb_unconstrain(lb, value); });
+}
+
+}  // namespace
+
+void unconstrain_init(const stan::io::var_context& context,
+                      const declaration& d, const data_list& data,
+                      stan::io::writer<double>& writer) {
+  const char* length_expr = length_expression(d.size);
+  const int n = length(d.size, data);
+  if (d.size == extent::outcome_array) {
+    write_unconstrained(writer, d.name,
+                        read_init_array(context, d.name, length_expr, n,
+                                        "Nsk", data.Nsk));
+    return;
+  }
+  Eigen::VectorXd value = read_init_vector(context, d.name, length_expr, n);
+  if (d.bound.present)
+    write_lb_unconstrained(writer, d.name, d.bound.value, value);
+  else
+    write_unconstrained(writer, d.name, value);
 }
 
 }  // namespace tolvark

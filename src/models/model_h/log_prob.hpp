@@ -4,12 +4,14 @@
 #include <stan/math/rev/mat.hpp>
 
 #include "models/model_h/model_H.hpp"
-#include "models/model_h/parameters.hpp"
 
-#include "models/common/checks.hpp"
-#include "models/common/located.hpp"
+#include "models/common/constrain.hpp"
+#include "models/common/err/check_unconstrained_size.hpp"
+#include "models/common/errors_at_line.hpp"
 #include "models/common/likelihood.hpp"
 #include "models/common/sum_terms.hpp"
+
+#include <stan/io/reader.hpp>
 
 #include <limits>
 
@@ -30,50 +32,53 @@ T__ model_H::log_prob(std::vector<T__>& params_r__,
   T__ lp_jacobian__(0.0);
   std::vector<T__> terms__;
   tolvark::run_located(current_line, &prog_reader__, [&] {
-    // the reader does not test where a vector ends
-    tolvark::check_unconstrained_size("model_H::log_prob", params_r__.size(),
-                                      num_params_r__);
+    tolvark::check_unconstrained_size(declarations::name(), "log_prob",
+                                      params_r__.size(), num_params_r__);
     stan::io::reader<T__> in__(params_r__, params_i__);
     const int outcomes = Ntq + Ntd;
-    const parameters<T__> p
-        = read_parameters<jacobian__>(in__, Ntq, outcomes, Nsk, lp_jacobian__);
-    std::vector<vector_t> alpha, beta;
-    transformed_parameters(p, outcomes, Nsk, fill__, alpha, beta);
+    const parameters::values<T__> p
+        = tolvark::read_values<jacobian__, parameters>(in__, data(),
+                                                       lp_jacobian__);
+    const transformed::values<T__> tp
+        = declarations::transform(p, data(), fill__);
+    const std::vector<vector_t>& alpha = tp.alpha;
+    const std::vector<vector_t>& beta = tp.beta;
 
     terms__.reserve(2 * p.za.size() + 12);
-    terms__.push_back(tolvark::likelihood<propto__>(data(), alpha, beta, p.sigma,
-                                                    p.nu, current_line,
-                                                    {41, 44, 47, 49}));
+    terms__.push_back(tolvark::likelihood<propto__>(
+        data(), alpha, beta, p.sigma, p.nu, current_line,
+        {lines::observations, lines::quantitative_likelihood,
+         lines::dichotomous_outcomes, lines::dichotomous_likelihood}));
     // with no predictors the innovations are empty sums over vectors not
     // held; the line is left where their passes would leave it
     if (Nsk == 0 && outcomes > 0)
-      current_line = 56;
+      current_line = lines::zb_prior;
     for (size_t t = 0; t < p.za.size(); ++t) {
-      current_line = 55;
+      current_line = lines::za_prior;
       terms__.push_back(normal_lpdf<propto__>(p.za[t], 0, 1));
-      current_line = 56;
+      current_line = lines::zb_prior;
       terms__.push_back(normal_lpdf<propto__>(p.zb[t], 0, 1));
     }
-    current_line = 58;
+    current_line = lines::nu_prior;
     terms__.push_back(gamma_lpdf<propto__>(p.nu, 2, 0.1));
-    current_line = 59;
+    current_line = lines::sigma_prior;
     terms__.push_back(cauchy_lpdf<propto__>(p.sigma, 0, 5));
-    current_line = 60;
+    current_line = lines::mu_beta_prior;
     terms__.push_back(student_t_lpdf<propto__>(p.mu_beta, 1, 0, 10));
-    current_line = 61;
+    current_line = lines::sigma_beta_prior;
     terms__.push_back(cauchy_lpdf<propto__>(p.sigma_beta, 0, 5));
-    current_line = 62;
+    current_line = lines::nu_beta_prior;
     terms__.push_back(gamma_lpdf<propto__>(p.nu_beta, 2, 0.1));
-    current_line = 63;
+    current_line = lines::tau_beta_prior;
     terms__.push_back(gamma_lpdf<propto__>(
         p.tau_beta, divide(p.nu_beta, 2.0), divide(p.nu_beta, 2.0)));
-    current_line = 65;
+    current_line = lines::mu_alpha_prior;
     terms__.push_back(student_t_lpdf<propto__>(p.mu_alpha, 1, 0, 100));
-    current_line = 66;
+    current_line = lines::sigma_alpha_prior;
     terms__.push_back(cauchy_lpdf<propto__>(p.sigma_alpha, 0, 5));
-    current_line = 67;
+    current_line = lines::nu_alpha_prior;
     terms__.push_back(gamma_lpdf<propto__>(p.nu_alpha, 2, 0.1));
-    current_line = 68;
+    current_line = lines::tau_alpha_prior;
     terms__.push_back(gamma_lpdf<propto__>(
         p.tau_alpha, divide(p.nu_alpha, 2.0), divide(p.nu_alpha, 2.0)));
   });

@@ -3,6 +3,7 @@
 
 #include <stan/io/array_var_context.hpp>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,52 @@ inline data_builder make_data(int N, int Ntq, int Ntd, int Nsk,
     b.int_item("Yd", yd, {sz(N), sz(Ntd)});
   if (keep("X"))
     b.real_item("X", x, {sz(N), sz(Nsk)});
+  return b;
+}
+
+/**
+ * Observed data held row by row, [i][q], [i][d] and [i][k], so that tests
+ * can compute densities from it without going through the model.
+ */
+struct observed {
+  int N, Ntq, Ntd, Nsk;
+  std::vector<std::vector<double> > Yq;
+  std::vector<std::vector<int> > Yd;
+  std::vector<std::vector<double> > X;
+
+  /** The data list, matrices flattened column-major as R stores them. */
+  data_builder builder(int Ns = 3) const {
+    return rows_data(N, Ntq, Ntd, Nsk, Ns, Yq, Yd, X);
+  }
+
+  /** Varied values: reals of both signs, a mix of 0 and 1 outcomes. */
+  static observed varied(int N, int Ntq, int Ntd, int Nsk) {
+    observed o{N, Ntq, Ntd, Nsk, {}, {}, {}};
+    for (int i = 0; i < N; ++i) {
+      std::vector<double> yq, x;
+      std::vector<int> yd;
+      for (int q = 0; q < Ntq; ++q)
+        yq.push_back(1.3 * std::cos(1.7 * i + 0.9 * q) + 0.2 * q);
+      for (int d = 0; d < Ntd; ++d)
+        yd.push_back((i * 3 + d) % 2);
+      for (int k = 0; k < Nsk; ++k)
+        x.push_back(0.8 * std::sin(1.1 * i - 0.6 * k + 0.3));
+      o.Yq.push_back(yq);
+      o.Yd.push_back(yd);
+      o.X.push_back(x);
+    }
+    return o;
+  }
+};
+
+/** A data list without observations, so that large sizes cost nothing. */
+inline data_builder sizes_only(int Ntq, int Ntd, int Nsk, int Ns = 1) {
+  data_builder b;
+  b.int_item("N", {0}).int_item("Ntq", {Ntq}).int_item("Ntd", {Ntd});
+  b.int_item("Ns", {Ns}).int_item("Nsk", {Nsk});
+  b.real_item("Yq", {}, {0, size_t(Ntq)});
+  b.int_item("Yd", {}, {0, size_t(Ntd)});
+  b.real_item("X", {}, {0, size_t(Nsk)});
   return b;
 }
 

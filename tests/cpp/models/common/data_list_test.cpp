@@ -2,7 +2,8 @@
 // located at the statement line of the item that failed.
 // Stan Math (through the data builder) before Eigen, for its autodiff plugins.
 #include "support/data.hpp"
-#include "models/model_u/support.hpp"
+#include "support/messages.hpp"
+#include "support/short_context.hpp"
 #include "models/model_u/model_U.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace {
 using model_U_namespace::current_line;
 using model_U_namespace::model_U;
 using tolvark_test::data_builder;
-using tolvark_test::located_u;
+using tolvark_test::located;
 using tolvark_test::make_data;
 
 const std::string stage = "; processing stage=data initialization";
@@ -149,7 +150,7 @@ TEST(DataList, RefusalsCarryTypeMessageAndLine) {
       ADD_FAILURE() << "construction succeeded";
     } catch (const std::exception& e) {
       EXPECT_EQ(std::type_index(typeid(e)), c.type);
-      EXPECT_EQ(std::string(e.what()), located_u(c.message, c.line));
+      EXPECT_EQ(std::string(e.what()), located("model_U", c.message, c.line));
     }
     EXPECT_EQ(current_line, c.line);
   }

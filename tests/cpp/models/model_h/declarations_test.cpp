@@ -1,6 +1,7 @@
 // Model H's construction (data, parameter count, names and dims, located
 // errors) and its initial values (transform_inits).
 #include "support/data.hpp"
+#include "support/messages.hpp"
 #include "models/model_h/support.hpp"
 #include "models/model_h/model_H.hpp"
 
@@ -21,9 +22,9 @@ using model_H_namespace::current_line;
 using model_H_namespace::model_H;
 using tolvark_test::data_builder;
 using tolvark_test::make_data;
-using tolvark_test::h::located;
-using tolvark_test::h::sizes_only;
-using tolvark_test::h::ends_with;
+using tolvark_test::located;
+using tolvark_test::sizes_only;
+using tolvark_test::ends_with;
 using tolvark_test::h::layout;
 using tolvark_test::h::param_names;
 typedef std::vector<std::vector<size_t> > dims_t;
@@ -138,7 +139,7 @@ TEST(ModelHConstruction, MissingYdIsLocatedAtLine8) {
     model_H m(ctx, 0);
     FAIL() << "constructed without Yd";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(located("variable does not exist; processing stage=data "
+    EXPECT_EQ(located("model_H", "variable does not exist; processing stage=data "
                       "initialization; variable name=Yd; base type=int",
                       8),
               e.what());

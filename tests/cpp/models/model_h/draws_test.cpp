@@ -1,5 +1,6 @@
 // Model H's written values (write_array) and their flat names.
 #include "support/data.hpp"
+#include "support/messages.hpp"
 #include "models/model_h/support.hpp"
 #include "models/model_h/model_H.hpp"
 
@@ -233,7 +234,7 @@ TEST_F(ModelHDraws, ShortVectorIsRefusedUnlocated) {
     } catch (const std::runtime_error& e) {
       const std::string msg = e.what();
       EXPECT_NE(std::string::npos, msg.find("no more scalars to read")) << msg;
-      EXPECT_FALSE(tolvark_test::h::starts_with(msg, "Exception: ")) << msg;
+      EXPECT_FALSE(tolvark_test::starts_with(msg, "Exception: ")) << msg;
       EXPECT_EQ(std::string::npos, msg.find("(in 'model_H' at line")) << msg;
     }
     EXPECT_TRUE(out.empty());

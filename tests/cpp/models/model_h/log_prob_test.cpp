@@ -2,6 +2,7 @@
 // parameters, checked against densities written out here from their
 // closed forms and against finite differences.
 #include "support/data.hpp"
+#include "support/messages.hpp"
 #include "models/model_h/support.hpp"
 #include "models/model_h/model_H.hpp"
 
@@ -26,10 +27,10 @@ using model_H_namespace::model_H;
 using stan::math::var;
 using tolvark_test::h::bounded_sum;
 using tolvark_test::h::constrained;
-using tolvark_test::h::ends_with;
+using tolvark_test::ends_with;
 using tolvark_test::h::layout;
-using tolvark_test::h::observed;
-using tolvark_test::h::starts_with;
+using tolvark_test::observed;
+using tolvark_test::starts_with;
 using tolvark_test::h::test_point;
 
 const double pi = 3.14159265358979323846;
@@ -71,7 +72,7 @@ double ordered(double mu, double scale, double tau, double z) {
 /** Model H's log density with every constant term. */
 double reference_log_prob(const observed& o, const std::vector<double>& u,
                           bool jacobian) {
-  const layout l = o.shape();
+  const layout l = layout::of(o);
   const constrained p = constrained::from_unconstrained(l, u);
   const int T = l.T();
   std::vector<std::vector<double> > alpha(T), beta(T);
@@ -188,7 +189,7 @@ class ModelHLogProbSizes : public ::testing::TestWithParam<size_case> {
       obs_.Yd[1][0] = 2;
     ctx_.reset(new stan::io::array_var_context(obs_.builder().context()));
     model_.reset(new model_H(*ctx_, 0));
-    ASSERT_EQ(size_t(obs_.shape().count()), model_->num_params_r());
+    ASSERT_EQ(size_t(layout::of(obs_).count()), model_->num_params_r());
   }
   void TearDown() override { stan::math::recover_memory(); }
 
@@ -198,7 +199,7 @@ class ModelHLogProbSizes : public ::testing::TestWithParam<size_case> {
 };
 
 TEST_P(ModelHLogProbSizes, PlainInstancesMatchTheClosedForm) {
-  const int n = obs_.shape().count();
+  const int n = layout::of(obs_).count();
   for (double seed : {1.0, 2.3}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::vector<double> u = test_point(n, seed);
@@ -209,12 +210,12 @@ TEST_P(ModelHLogProbSizes, PlainInstancesMatchTheClosedForm) {
     expect_rel_near(reference_log_prob(obs_, u, false), off, 1e-10);
     expect_rel_near(reference_log_prob(obs_, u, true), on, 1e-10);
     // the Jacobian adds the unconstrained values of the bounded blocks
-    expect_rel_near(bounded_sum(obs_.shape(), u), on - off, 1e-12);
+    expect_rel_near(bounded_sum(layout::of(obs_), u), on - off, 1e-12);
   }
 }
 
 TEST_P(ModelHLogProbSizes, EigenFormReturnsTheVectorFormsValue) {
-  const std::vector<double> u = test_point(obs_.shape().count(), 1.7);
+  const std::vector<double> u = test_point(layout::of(obs_).count(), 1.7);
   Eigen::VectorXd e(u.size());
   for (size_t j = 0; j < u.size(); ++j)
     e(j) = u[j];
@@ -222,7 +223,7 @@ TEST_P(ModelHLogProbSizes, EigenFormReturnsTheVectorFormsValue) {
 }
 
 TEST_P(ModelHLogProbSizes, AutodiffLeavesOutOnlyConstants) {
-  const int n = obs_.shape().count();
+  const int n = layout::of(obs_).count();
   const double c = dropped_constants(obs_);
   double first = 0;
   for (double seed : {1.0, 2.3}) {
@@ -243,7 +244,7 @@ TEST_P(ModelHLogProbSizes, AutodiffLeavesOutOnlyConstants) {
 }
 
 TEST_P(ModelHLogProbSizes, GradientMatchesCentralDifferences) {
-  const std::vector<double> u = test_point(obs_.shape().count(), 1.3);
+  const std::vector<double> u = test_point(layout::of(obs_).count(), 1.3);
   const double h = 1e-6;
   for (bool jac : {true, false}) {
     SCOPED_TRACE(jac ? "Jacobian on" : "Jacobian off");
@@ -269,7 +270,7 @@ TEST_P(ModelHLogProbSizes, GradientMatchesCentralDifferences) {
 }
 
 TEST_P(ModelHLogProbSizes, ExtraValuesAreIgnored) {
-  std::vector<double> u = test_point(obs_.shape().count(), 0.9);
+  std::vector<double> u = test_point(layout::of(obs_).count(), 0.9);
   const double exact = plain<true>(*model_, u);
   const double ad = autodiff<true>(*model_, u);
   u.push_back(nan_);
@@ -329,7 +330,7 @@ TEST(ModelHLogProbErrors, DichotomousValueTwoFailsAtLine49) {
   o.Yd[2][0] = 2;
   stan::io::array_var_context ctx = o.builder().context();
   model_H m(ctx, 0);  // accepted at construction
-  const std::vector<double> u = test_point(o.shape().count());
+  const std::vector<double> u = test_point(layout::of(o).count());
   const std::string begins = "bernoulli_logit_lpmf: n is 2";
   expect_domain_error_at([&] { plain<false>(m, u); }, 49, begins);
   expect_domain_error_at([&] { plain<true>(m, u); }, 49, begins);
@@ -345,7 +346,7 @@ struct nan_case {
 void expect_nan_failures(const observed& o, const nan_case* cases, size_t n) {
   stan::io::array_var_context ctx = o.builder().context();
   model_H m(ctx, 0);
-  const layout l = o.shape();
+  const layout l = layout::of(o);
   for (size_t c = 0; c < n; ++c) {
     SCOPED_TRACE(std::string(tolvark_test::h::param_names[cases[c].block]) +
                  " value " + std::to_string(cases[c].j));
@@ -383,7 +384,7 @@ TEST(ModelHLogProbErrors, NotANumberFailsWhereFirstTested) {
 TEST(ModelHLogProbErrors, ShortVectorIsLocatedAtTheLineStoredLast) {
   const observed o = observed::varied(2, 1, 1, 2);
   stan::io::array_var_context ctx = o.builder().context();
-  const std::vector<double> full = test_point(o.shape().count());
+  const std::vector<double> full = test_point(layout::of(o).count());
   for (size_t n : {size_t(0), size_t(3), full.size() - 1}) {
     SCOPED_TRACE("length " + std::to_string(n));
     const std::vector<double> u(full.begin(), full.begin() + n);

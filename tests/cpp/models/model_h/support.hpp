@@ -15,21 +15,6 @@
 namespace tolvark_test {
 namespace h {
 
-/** The message of an error that model H locates at `line`. */
-inline std::string located(const std::string& message, int line) {
-  return "Exception: " + message + "  (in 'model_H' at line " +
-         std::to_string(line) + ")\n";
-}
-
-inline bool starts_with(const std::string& s, const std::string& prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-inline bool ends_with(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() &&
-         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 /** The twelve parameters, in the order of the unconstrained vector. */
 const char* const param_names[12]
     = {"sigma",   "nu",         "mu_alpha", "sigma_alpha",
@@ -45,6 +30,9 @@ const double lower_bound[12] = {0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0};
 /** Where each parameter's values sit in the unconstrained vector. */
 struct layout {
   int Ntq, Ntd, Nsk;
+
+  /** The layout of a model built from `o`. */
+  static layout of(const observed& o) { return layout{o.Ntq, o.Ntd, o.Nsk}; }
 
   int T() const { return Ntq + Ntd; }
   int size(int block) const {
@@ -116,51 +104,6 @@ inline double bounded_sum(const layout& l, const std::vector<double>& u) {
       for (int j = 0; j < l.size(b); ++j)
         s += u[l.offset(b) + j];
   return s;
-}
-
-/** Observed data held row by row, [i][q], [i][d] and [i][k]. */
-struct observed {
-  int N, Ntq, Ntd, Nsk;
-  std::vector<std::vector<double> > Yq;
-  std::vector<std::vector<int> > Yd;
-  std::vector<std::vector<double> > X;
-
-  layout shape() const { return layout{Ntq, Ntd, Nsk}; }
-
-  /** The data list, matrices flattened column-major as R stores them. */
-  data_builder builder(int Ns = 3) const {
-    return rows_data(N, Ntq, Ntd, Nsk, Ns, Yq, Yd, X);
-  }
-
-  /** Varied values: reals of both signs, a mix of 0 and 1 outcomes. */
-  static observed varied(int N, int Ntq, int Ntd, int Nsk) {
-    observed o{N, Ntq, Ntd, Nsk, {}, {}, {}};
-    for (int i = 0; i < N; ++i) {
-      std::vector<double> yq, x;
-      std::vector<int> yd;
-      for (int q = 0; q < Ntq; ++q)
-        yq.push_back(1.3 * std::cos(1.7 * i + 0.9 * q) + 0.2 * q);
-      for (int d = 0; d < Ntd; ++d)
-        yd.push_back((i * 3 + d) % 2);
-      for (int k = 0; k < Nsk; ++k)
-        x.push_back(0.8 * std::sin(1.1 * i - 0.6 * k + 0.3));
-      o.Yq.push_back(yq);
-      o.Yd.push_back(yd);
-      o.X.push_back(x);
-    }
-    return o;
-  }
-};
-
-/** A data list without observations, so that large sizes cost nothing. */
-inline data_builder sizes_only(int Ntq, int Ntd, int Nsk, int Ns = 1) {
-  data_builder b;
-  b.int_item("N", {0}).int_item("Ntq", {Ntq}).int_item("Ntd", {Ntd});
-  b.int_item("Ns", {Ns}).int_item("Nsk", {Nsk});
-  b.real_item("Yq", {}, {0, size_t(Ntq)});
-  b.int_item("Yd", {}, {0, size_t(Ntd)});
-  b.real_item("X", {}, {0, size_t(Nsk)});
-  return b;
 }
 
 }  // namespace h

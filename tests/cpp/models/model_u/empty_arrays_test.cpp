@@ -1,6 +1,7 @@
 // With no predictors, alpha and beta are arrays of empty vectors: however
 // many outcomes there are, every operation must cost nothing per outcome.
-#include "models/model_u/support.hpp"
+#include "support/data.hpp"
+#include "support/messages.hpp"
 
 #include "models/model_u/model_U.hpp"
 

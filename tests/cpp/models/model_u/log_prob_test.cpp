@@ -2,7 +2,7 @@
 // and gradients written out here from their closed forms.
 // Stan Math (through the data builder) before Eigen, for its autodiff plugins.
 #include "support/data.hpp"
-#include "models/model_u/support.hpp"
+#include "support/messages.hpp"
 #include "models/model_u/model_U.hpp"
 
 #include <stan/math/rev/core.hpp>

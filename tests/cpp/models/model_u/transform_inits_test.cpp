@@ -2,7 +2,8 @@
 // refusals, which must leave the caller's vectors alone.
 // Stan Math (through the data builder) before Eigen, for its autodiff plugins.
 #include "support/data.hpp"
-#include "models/model_u/support.hpp"
+#include "support/messages.hpp"
+#include "support/short_context.hpp"
 #include "models/model_u/model_U.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#ifndef TOLVARK_MODELS_COMMON_LOCATED_HPP
-#define TOLVARK_MODELS_COMMON_LOCATED_HPP
+#ifndef TOLVARK_MODELS_COMMON_ERRORS_AT_LINE_HPP
+#define TOLVARK_MODELS_COMMON_ERRORS_AT_LINE_HPP
 
 #include <stan/io/program_reader.hpp>
 #include <stan/lang/rethrow_located.hpp>

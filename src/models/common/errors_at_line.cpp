@@ -1,4 +1,4 @@
-#include "models/common/located.hpp"
+#include "models/common/errors_at_line.hpp"
 
 namespace tolvark {
 
