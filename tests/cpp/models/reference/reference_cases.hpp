@@ -41,25 +41,45 @@ inline std::vector<data_shape> shapes() {
           {3000, 2, 2, 4}, {20000, 1, 1, 1}};
 }
 
+/** Observations held row by row, [i][q], [i][d] and [i][k]. */
+struct rows {
+  std::vector<std::vector<double> > Yq, X;
+  std::vector<std::vector<int> > Yd;
+};
+
 /**
- * Simulated data of a shape: normal predictors, quantitative outcomes with
- * an occasional far outlier, dichotomous outcomes from a logistic draw.
+ * Simulated rows of a shape: normal predictors; with `outliers`,
+ * quantitative outcomes with an occasional far outlier and dichotomous
+ * outcomes from a uniform draw, else plain normal ones and their signs.
  */
-inline data_builder simulate(const data_shape& s, unsigned seed) {
+inline rows draw_rows(const data_shape& s, unsigned seed, bool outliers) {
   boost::random::mt19937 rng(seed);
   boost::random::normal_distribution<double> normal;
   boost::random::uniform_01<double> unif;
-  std::vector<std::vector<double> > Yq(s.N), X(s.N);
-  std::vector<std::vector<int> > Yd(s.N);
+  rows r;
+  r.Yq.resize(s.N);
+  r.X.resize(s.N);
+  r.Yd.resize(s.N);
   for (int i = 0; i < s.N; ++i) {
     for (int k = 0; k < s.Nsk; ++k)
-      X[i].push_back(normal(rng));
+      r.X[i].push_back(normal(rng));
     for (int q = 0; q < s.Ntq; ++q)
-      Yq[i].push_back(normal(rng) * (unif(rng) < 0.02 ? 40.0 : 1.0) + 0.5 * q);
+      r.Yq[i].push_back(outliers ? normal(rng) * (unif(rng) < 0.02 ? 40.0 : 1.0) + 0.5 * q
+                                 : normal(rng));
     for (int d = 0; d < s.Ntd; ++d)
-      Yd[i].push_back(unif(rng) < 0.3 + 0.2 * d ? 1 : 0);
+      r.Yd[i].push_back(outliers ? (unif(rng) < 0.3 + 0.2 * d ? 1 : 0)
+                                 : (normal(rng) > 0 ? 1 : 0));
   }
-  return rows_data(s.N, s.Ntq, s.Ntd, s.Nsk, 2, Yq, Yd, X);
+  return r;
+}
+
+inline data_builder data_of(const data_shape& s, const rows& r) {
+  return rows_data(s.N, s.Ntq, s.Ntd, s.Nsk, 2, r.Yq, r.Yd, r.X);
+}
+
+/** Simulated data of a shape, with outliers. */
+inline data_builder simulate(const data_shape& s, unsigned seed) {
+  return data_of(s, draw_rows(s, seed, true));
 }
 
 /** Normal draws of the given scale: points near and far from the centre. */
@@ -264,64 +284,89 @@ inline std::vector<bad_data> bad_data_cases() {
 
 /** Rows of simulated data with the planted values, as a data list. */
 inline data_builder plant(const bad_data& b, unsigned seed) {
-  const data_shape& s = b.shape;
-  boost::random::mt19937 rng(seed);
-  boost::random::normal_distribution<double> normal;
-  std::vector<std::vector<double> > Yq(s.N), X(s.N);
-  std::vector<std::vector<int> > Yd(s.N);
-  for (int i = 0; i < s.N; ++i) {
-    for (int k = 0; k < s.Nsk; ++k)
-      X[i].push_back(normal(rng));
-    for (int q = 0; q < s.Ntq; ++q)
-      Yq[i].push_back(normal(rng));
-    for (int d = 0; d < s.Ntd; ++d)
-      Yd[i].push_back(normal(rng) > 0 ? 1 : 0);
-  }
+  rows r = draw_rows(b.shape, seed, false);
   auto set = [&](const char* item, int row, int column, double value) {
     const std::string name(item);
     if (name == "Yq")
-      Yq[row][column] = value;
+      r.Yq[row][column] = value;
     else if (name == "Yd")
-      Yd[row][column] = static_cast<int>(value);
+      r.Yd[row][column] = static_cast<int>(value);
     else
-      X[row][column] = value;
+      r.X[row][column] = value;
   };
   set(b.item, b.row, b.column, b.value);
   if (b.item2)
     set(b.item2, b.row2, b.column2, b.value2);
-  return rows_data(s.N, s.Ntq, s.Ntd, s.Nsk, 2, Yq, Yd, X);
+  return data_of(b.shape, r);
+}
+
+/** The records of every instance of `model` at `u`, keyed `key` + instance. */
+template <class Model>
+void add_records(std::vector<record>& out, const Model& model,
+                 const std::string& key, const std::vector<double>& u,
+                 const int& line) {
+  for (const std::string& inst : instances()) {
+    record r = evaluate(model, inst, u, line);
+    r.key = key + inst;
+    out.push_back(r);
+  }
+}
+
+/**
+ * The records of a model built from planted data, or the error that its
+ * construction raised.
+ */
+template <class Model>
+void add_planted_records(std::vector<record>& out, const stan::io::var_context& data,
+                         const std::string& key, const int& line) {
+  try {
+    Model model(data, 0, nullptr);
+    add_records(out, model, key, point(model.num_params_r(), 0.3, 9), line);
+  } catch (const std::exception& e) {
+    record r;
+    r.key = key + "construction";
+    r.failed = true;
+    r.error = type_name(e) + " " + escape(e.what());
+    r.line = line;
+    out.push_back(r);
+  }
 }
 
 /** Every record of the store, in its order, made by the current models. */
 inline std::vector<record> all_records() {
+  using model_H_namespace::model_H;
+  using model_U_namespace::model_U;
+  const int& u_line = model_U_namespace::current_line;
+  const int& h_line = model_H_namespace::current_line;
   std::vector<record> out;
   const std::vector<data_shape> grid = shapes();
   for (size_t s = 0; s < grid.size(); ++s) {
     const data_shape& shape = grid[s];
     stan::io::array_var_context data = simulate(shape, 1000 + s).context();
-    model_U_namespace::model_U u_model(data, 0, nullptr);
-    model_H_namespace::model_H h_model(data, 0, nullptr);
+    model_U u_model(data, 0, nullptr);
+    model_H h_model(data, 0, nullptr);
     std::ostringstream prefix;
     prefix << "N=" << shape.N << ",Ntq=" << shape.Ntq << ",Ntd=" << shape.Ntd
            << ",Nsk=" << shape.Nsk;
     const std::vector<double> sc = scales();
-    for (size_t p = 0; p < sc.size(); ++p)
+    for (size_t p = 0; p < sc.size(); ++p) {
+      const std::string key = prefix.str() + " scale=" + hex(sc[p]) + " ";
+      // the store lists U and H alternately, instance by instance
       for (const std::string& inst : instances()) {
         record r = evaluate(u_model, inst,
-                            point(u_model.num_params_r(), sc[p], 7 + p),
-                            model_U_namespace::current_line);
-        r.key = "U " + prefix.str() + " scale=" + hex(sc[p]) + " " + inst;
+                            point(u_model.num_params_r(), sc[p], 7 + p), u_line);
+        r.key = "U " + key + inst;
         out.push_back(r);
         record h = evaluate(h_model, inst,
-                            point(h_model.num_params_r(), sc[p], 7 + p),
-                            model_H_namespace::current_line);
-        h.key = "H " + prefix.str() + " scale=" + hex(sc[p]) + " " + inst;
+                            point(h_model.num_params_r(), sc[p], 7 + p), h_line);
+        h.key = "H " + key + inst;
         out.push_back(h);
       }
+    }
   }
   stan::io::array_var_context data = simulate(bad_shape(), 77).context();
-  model_U_namespace::model_U u_model(data, 0, nullptr);
-  model_H_namespace::model_H h_model(data, 0, nullptr);
+  model_U u_model(data, 0, nullptr);
+  model_H h_model(data, 0, nullptr);
   const std::vector<bad_case> cases = bad_cases();
   for (size_t c = 0; c < cases.size(); ++c) {
     const bad_case& bc = cases[c];
@@ -330,47 +375,18 @@ inline std::vector<record> all_records() {
         is_u ? u_model.num_params_r() : h_model.num_params_r(), 0.3, 5);
     for (size_t j = 0; j < bc.at.size(); ++j)
       u[bc.at[j]] = bc.values[j];
-    for (const std::string& inst : instances()) {
-      record r = is_u ? evaluate(u_model, inst, u, model_U_namespace::current_line)
-                      : evaluate(h_model, inst, u, model_H_namespace::current_line);
-      r.key = std::string(bc.model) + " bad " + bad_case_name(bc, c) + " " + inst;
-      out.push_back(r);
-    }
+    const std::string key = std::string(bc.model) + " bad " + bad_case_name(bc, c) + " ";
+    if (is_u)
+      add_records(out, u_model, key, u, u_line);
+    else
+      add_records(out, h_model, key, u, h_line);
   }
   const std::vector<bad_data> planted = bad_data_cases();
   for (size_t c = 0; c < planted.size(); ++c) {
     stan::io::array_var_context data = plant(planted[c], 300 + c).context();
-    for (const char* m : {"U", "H"}) {
-      const std::string key = std::string(m) + " data " + planted[c].name + " ";
-      const bool is_u = std::string(m) == "U";
-      try {
-        if (is_u) {
-          model_U_namespace::model_U model(data, 0, nullptr);
-          for (const std::string& inst : instances()) {
-            record r = evaluate(model, inst, point(model.num_params_r(), 0.3, 9),
-                                model_U_namespace::current_line);
-            r.key = key + inst;
-            out.push_back(r);
-          }
-        } else {
-          model_H_namespace::model_H model(data, 0, nullptr);
-          for (const std::string& inst : instances()) {
-            record r = evaluate(model, inst, point(model.num_params_r(), 0.3, 9),
-                                model_H_namespace::current_line);
-            r.key = key + inst;
-            out.push_back(r);
-          }
-        }
-      } catch (const std::exception& e) {
-        record r;
-        r.key = key + "construction";
-        r.failed = true;
-        r.error = type_name(e) + " " + escape(e.what());
-        r.line = is_u ? model_U_namespace::current_line
-                      : model_H_namespace::current_line;
-        out.push_back(r);
-      }
-    }
+    const std::string key = std::string(" data ") + planted[c].name + " ";
+    add_planted_records<model_U>(out, data, "U" + key, u_line);
+    add_planted_records<model_H>(out, data, "H" + key, h_line);
   }
   return out;
 }
