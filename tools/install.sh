@@ -29,6 +29,10 @@ fi
 
 export R_MAKEVARS_USER="$top/tools/Makevars.user"
 export MAKEFLAGS="-j$(nproc)"
+# the object files' symbol tables, kept in libs/ as R CMD check's own install
+# keeps them, so that a check reusing this install can say which object calls
+# what
+export _R_SHLIB_BUILD_OBJECTS_SYMBOL_TABLES_=TRUE
 # build from a copy so that object files never land in the work tree; the
 # log stays beside it, and both go when the script ends
 tmp=$(mktemp -d)
