@@ -1,8 +1,24 @@
 #' The compiled models as rstan stanmodel objects
 #'
-#' `stanmodels$U` and `stanmodels$H` work with [rstan::sampling()],
-#' [rstan::optimizing()] and [rstan::vb()], with the data given as a named
-#' list (see [tolvark_data()]).
+#' `stanmodels$U` and `stanmodels$H` are `stanmodel` objects, built when the
+#' package loads, over the models compiled with the package. They work with
+#' [rstan::sampling()], [rstan::optimizing()] and [rstan::vb()], with the
+#' data given as a named list (see [tolvark] and [tolvark_data()]). The Stan
+#' programs the models implement are their `model_code` (and
+#' `system.file("stan", package = "tolvark")`); rstan's `stan()` and
+#' `stan_model()` do not apply, since nothing is compiled at run time.
+#'
+#' @format A named list of two [rstan::stanmodel-class] objects, `U` and `H`.
+#' @examples
+#' names(stanmodels)
+#' opt <- rstan::optimizing(stanmodels$U, data = tolvark_data(), seed = 1)
+#' round(opt$par[c("beta[1,1]", "sigma[1]", "nu[1]")], 2)
+#' \donttest{
+#' fit <- rstan::sampling(stanmodels$U, data = tolvark_data(), chains = 2,
+#'                        iter = 1000, refresh = 0, seed = 1)
+#' print(fit, pars = c("alpha", "beta", "sigma", "nu"))
+#' }
+#' @export
 stanmodels <- NULL
 
 # rstan's sampling() replaces a list of data with the items it finds named in

@@ -1,6 +1,30 @@
-# The fit classes of the compiled models: the class objects that Rcpp makes
-# for modules stan_fit4U_mod and stan_fit4H_mod, kept as the exported
-# `model_U` and `model_H`.
+#' The fit classes of the compiled models
+#'
+#' `model_U` and `model_H` are the R classes that Rcpp makes for the
+#' modules `stan_fit4U_mod` and `stan_fit4H_mod`, each an rstan fit driver
+#' over one model. [stanmodels] builds on them; use them directly to
+#' evaluate a model's log density and gradient, or to call rstan's fit
+#' methods yourself. `new(model_U, data, seed, fn)` takes the data list (see
+#' [tolvark]), an integer seed and an R function, which the fit keeps and
+#' does not call.
+#'
+#' The methods: `call_sampler`, `param_names`, `param_names_oi`,
+#' `param_fnames_oi`, `param_dims`, `param_dims_oi`, `update_param_oi`,
+#' `param_oi_tidx`, `grad_log_prob`, `log_prob`, `unconstrain_pars`,
+#' `constrain_pars`, `num_pars_unconstrained`, `unconstrained_param_names`
+#' and `constrained_param_names`, as in rstan's own fit classes.
+#'
+#' @format Rcpp class objects (`C++Class`).
+#' @examples
+#' f <- new(model_U, tolvark_data(), 1L, function() NULL)
+#' n <- f$num_pars_unconstrained()
+#' f$param_names()
+#' f$log_prob(rep(0, n), TRUE, FALSE)  # Jacobian on, no gradient
+#' h <- new(model_H, tolvark_data(), 1L, function() NULL)
+#' h$param_dims()$za
+#' @name model_U
+#' @aliases model_H
+#' @export model_U model_H
 model_U <- NULL
 model_H <- NULL
 
@@ -30,6 +54,8 @@ fit_classes <- c(U = "Rcpp_model_U", H = "Rcpp_model_H")
 # PACKAGE = "tolvark") leaves its new definition unfilled, and new() on it
 # aborts R. So the package keeps its definitions out of the cache: they are
 # still found through the package, by the classes exported here.
+# methods offers no exported way to do this; .uncacheClass is the function
+# methods itself calls when it removes a class.
 forget_fit_classes <- function(...) {
   uncache <- get(".uncacheClass", envir = asNamespace("methods"))
   for (cl in fit_classes) {

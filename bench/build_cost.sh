@@ -6,7 +6,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 lib=$(mktemp -d)
 build=$(mktemp -d)
-trap 'rm -rf "$lib" "$build"' EXIT
+logs=$(mktemp -d)
+trap 'rm -rf "$lib" "$build" "$logs"' EXIT
 git -C "$top" ls-files -z --cached --others --exclude-standard \
   | (cd "$top" && xargs -0 cp --parents -t "$build")
 makevars="$build/Makevars.bench"
@@ -16,7 +17,7 @@ export TOLVARK_BUILD_LOG="$out.units"
 rm -f "$TOLVARK_BUILD_LOG"
 R_MAKEVARS_USER="$makevars" MAKEFLAGS="-j$(nproc)" \
   /usr/bin/time -o "$out.total" -f "total,%e,%M" \
-  R CMD INSTALL --no-test-load -l "$lib" "$build" > "$build.log" 2>&1 || {
-    tail -n 30 "$build.log"; exit 1; }
+  R CMD INSTALL --no-test-load -l "$lib" "$build" > "$logs/install.log" 2>&1 || {
+    tail -n 30 "$logs/install.log"; exit 1; }
 { echo "unit,seconds,peak_kb"; cat "$TOLVARK_BUILD_LOG" "$out.total"; } > "$out"
-rm -f "$TOLVARK_BUILD_LOG" "$out.total" "$build.log"
+rm -f "$TOLVARK_BUILD_LOG" "$out.total"

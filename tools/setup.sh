@@ -2,7 +2,10 @@
 # Installs what building and testing tolvark needs on Debian 12, as root.
 # Only runs apt when something is missing.
 set -euo pipefail
-packages=(r-base-dev r-cran-rstan r-cran-testthat r-cran-codetools libboost1.74-dev libtbb-dev
+# roxygen2 regenerates man/ and NAMESPACE; bayesplot and gridExtra draw the
+# main job's picture; withr serves the tests
+packages=(r-base-dev r-cran-rstan r-cran-testthat r-cran-codetools r-cran-withr
+          r-cran-roxygen2 r-cran-bayesplot r-cran-gridextra libboost1.74-dev libtbb-dev
           cmake g++ make googletest libgtest-dev ${TOLVARK_EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do

@@ -18,6 +18,7 @@ find_package(Threads REQUIRED)
 option(TOLVARK_MODEL_H "Build model H" ON)
 
 set(SRC ${CMAKE_CURRENT_LIST_DIR}/../../src)
+# the same model directories that src/Makevars' wildcard reads
 file(GLOB MODEL_SOURCES CONFIGURE_DEPENDS
   ${SRC}/models/common/*.cpp
   ${SRC}/models/model_u/*.cpp
