@@ -7,9 +7,11 @@
 suppressPackageStartupMessages(library(tolvark))
 args <- commandArgs(trailingOnly = TRUE)
 out <- args[[1]]
-runs <- data.frame(model = c("U", "H", "U", "U", "H", "H"),
-                   N = c(1000, 1000, 10000, 10000, 10000, 10000),
-                   threads = c(1, 1, 1, 4, 1, 4))
+# (model H at N = 10000 on one thread would take about an hour: some 950000
+# gradients of 4 ms)
+runs <- data.frame(model = c("U", "H", "U", "U", "H"),
+                   N = c(1000, 1000, 10000, 10000, 10000),
+                   threads = c(1, 1, 1, 4, 4))
 if (length(args) > 1)
   runs <- runs[as.integer(strsplit(args[[2]], ",")[[1]]), ]
 

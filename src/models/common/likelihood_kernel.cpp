@@ -3,10 +3,12 @@
 #include <stan/math/prim/mat.hpp>
 
 #include <tbb/blocked_range.h>
+#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -16,7 +18,9 @@ namespace tolvark {
 namespace {
 
 // about 60 to 120 microseconds of work on one core
-const std::size_t kChunkElements = 8192;
+const std::int64_t kChunkElements = 8192;
+// at most this many chunks: plenty for the threads of one machine
+const std::int64_t kMaxChunks = 256;
 
 // Bernoulli-logit's switch to its tail forms, as in Stan Math
 const double kLogitCutoff = 20.0;
@@ -28,25 +32,42 @@ const double kLogitCutoff = 20.0;
 const double kSafeLow = 1e-50;
 const double kSafeHigh = 1e50;
 
-// A sum of logarithms is taken as the logarithm of a running product of
-// their arguments, one std::log per many elements instead of a log1p per
-// element (which took three quarters of the time). The arguments added to
-// the product stay below kFactorMax and it is folded into the sum once it
-// passes kFactorMax, so it stays below 1e200.
+// A sum of log1p(x) over many elements is taken as one log1p of
+// q = prod(1 + x) - 1, kept in that form (q += x + q * x) so that its
+// rounding is relative to q, not to 1, and small terms keep their digits:
+// one std::log1p per kFold elements instead of one per element (which took
+// three quarters of the time). Each fold's relative error is at most about
+// kFold ulps. The arguments stay below kFactorMax and q is folded once it
+// passes kFactorMax, so q * x stays below 1e200.
 const double kFactorMax = 1e100;
+const int kFold = 256;
 
-/** Sum of logs, as the log of a product folded into the sum when large. */
-struct log_sum {
+/**
+ * A sum of log1p(x), x >= 0, as the log1p of products folded in blocks.
+ * Four products take the elements in turn, so that each waits on the one
+ * before it only every fourth element.
+ */
+struct log1p_sum {
   double sum = 0;
-  double product = 1;
-  void add(double factor) {
-    product *= factor;
-    if (product > kFactorMax) {
-      sum += std::log(product);
-      product = 1;
-    }
+  double q0 = 0, q1 = 0, q2 = 0, q3 = 0;
+  int count = 0;
+  void add(double x) {
+    const double q = q0 + (x + q0 * x);
+    q0 = q1;
+    q1 = q2;
+    q2 = q3;
+    q3 = q;
+    if (++count == kFold || q > kFactorMax)
+      fold();
   }
-  double total() const { return sum + std::log(product); }
+  void fold() {
+    sum += (std::log1p(q0) + std::log1p(q1)) + (std::log1p(q2) + std::log1p(q3));
+    q0 = q1 = q2 = q3 = 0;
+    count = 0;
+  }
+  double total() const {
+    return sum + ((std::log1p(q0) + std::log1p(q1)) + (std::log1p(q2) + std::log1p(q3)));
+  }
 };
 
 bool positive_finite(double v) { return v > 0 && std::isfinite(v); }
@@ -101,7 +122,7 @@ void student_rows(const data_list& data, int q, const double* a,
   // lp, d_nu and d_sigma gather the elements taken term for term; logs and
   // ratios (the sum of s / (1 + s)), the rest
   double lp = 0, d_sigma = 0, d_nu = 0, ratios = 0;
-  log_sum logs;
+  log1p_sum logs;
   // with one predictor the partials stay in registers
   double local[2] = {0, 0};
   double* d_alpha = K == 1 ? local : out.sums + 3;
@@ -116,10 +137,9 @@ void student_rows(const data_list& data, int q, const double* a,
       const double s = z * z * inv_nu;
       // false for a NaN or infinite y or mu as well
       if (std::fabs(diff) < diff_max && s < kFactorMax) {
-        const double u = 1.0 + s;
-        logs.add(u);
+        logs.add(s);
         if (partials) {
-          const double r = 1.0 / u;
+          const double r = 1.0 / (1.0 + s);
           const double g = diff * r;
           d_alpha[k] += g;
           d_beta[k] += g * x[k];
@@ -171,7 +191,7 @@ void bernoulli_rows(const data_list& data, int d, const double* a,
   const double* X = data.X.data();
   const int* Y = data.Yd.data();
   double lp = 0;
-  log_sum logs;  // of 1 + exp(-ntheta) between the cutoffs
+  log1p_sum logs;  // of exp(-ntheta) between the cutoffs
   double local[2] = {0, 0};
   double* d_alpha = K == 1 ? local : out.sums + 3;
   double* d_beta = K == 1 ? local + 1 : d_alpha + Nsk;
@@ -190,9 +210,8 @@ void bernoulli_rows(const data_list& data, int d, const double* a,
       // false for a NaN as well
       if (ntheta >= -kLogitCutoff && ntheta <= kLogitCutoff) {
         const double e = std::exp(-ntheta);
-        const double u = e + 1;
-        logs.add(u);
-        d_theta = sign * e / u;
+        logs.add(e);
+        d_theta = sign * e / (e + 1);
       } else if (ntheta > kLogitCutoff) {
         const double e = std::exp(-ntheta);
         lp -= e;
@@ -250,12 +269,15 @@ tbb::task_arena& arena_of(int threads) {
 }  // namespace
 
 int likelihood_chunk_rows(const data_list& data) {
-  const std::size_t per_row = static_cast<std::size_t>(data.outcomes()) * data.Nsk;
+  const std::int64_t N = std::max(data.N, 1);
+  const std::int64_t per_row = static_cast<std::int64_t>(data.outcomes()) * data.Nsk;
   if (per_row == 0)
-    return std::max(data.N, 1);
-  return static_cast<int>(std::max<std::size_t>(
-      1, std::min<std::size_t>((kChunkElements + per_row - 1) / per_row,
-                               static_cast<std::size_t>(std::max(data.N, 1)))));
+    return static_cast<int>(N);
+  // enough elements per chunk, and few enough chunks that their sums (of
+  // 2 Nsk + 3 values per outcome) stay small beside the data
+  const std::int64_t rows = std::max((kChunkElements + per_row - 1) / per_row,
+                                     (N + kMaxChunks - 1) / kMaxChunks);
+  return static_cast<int>(std::min(rows, N));
 }
 
 void evaluate_likelihood(const data_list& data, const likelihood_values& values,
@@ -264,7 +286,8 @@ void evaluate_likelihood(const data_list& data, const likelihood_values& values,
   const int N = data.N, Ntq = data.Ntq, Nsk = data.Nsk;
   const int outcomes = data.outcomes();
   const int rows = likelihood_chunk_rows(data);
-  const int chunks = (N + rows - 1) / rows;
+  // in 64 bits: N may be 2147483647
+  const int chunks = static_cast<int>((static_cast<std::int64_t>(N) + rows - 1) / rows);
   const std::size_t stride = partials ? 3 + 2 * static_cast<std::size_t>(Nsk) : 1;
   // a cache line (8 doubles) of space between chunks, so that threads
   // summing neighbouring chunks never write to one line
@@ -288,7 +311,9 @@ void evaluate_likelihood(const data_list& data, const likelihood_values& values,
   double* sums = scratch.data();
 
   auto run_chunk = [&](int c) {
-    const int begin = c * rows, end = std::min(N, begin + rows);
+    const int begin = static_cast<int>(static_cast<std::int64_t>(c) * rows);
+    const int end = static_cast<int>(
+        std::min<std::int64_t>(N, static_cast<std::int64_t>(begin) + rows));
     for (int t = 0; t < outcomes; ++t) {
       if (skip[t])
         continue;
@@ -302,6 +327,9 @@ void evaluate_likelihood(const data_list& data, const likelihood_values& values,
         outcome_rows<false>(data, t, a, b, student, begin, end, out);
     }
   };
+  // Stan's reader takes any positive count; TBB cannot make an arena of,
+  // say, 1e8 threads, and more threads than cores only cost
+  threads = std::min(threads, tbb::info::default_concurrency());
   if (threads <= 1 || chunks <= 1) {
     for (int c = 0; c < chunks; ++c)
       run_chunk(c);

@@ -46,7 +46,8 @@ int likelihood_chunk_rows(const data_list& data);
  * Evaluate the likelihood in one pass per outcome over the observations,
  * split into chunks of likelihood_chunk_rows(data) observations that run on
  * `threads` threads (the caller's alone when 1, or when there is one
- * chunk); chunk sums are added in chunk order.
+ * chunk; no more than the cores TBB finds); chunk sums are added in chunk
+ * order.
  *
  * Every observation of an outcome is scored once per predictor: Student-t
  * (nu[q], alpha + x * beta, sigma[q]) for a quantitative outcome,

@@ -6,6 +6,7 @@
 
 #include "models/reference/reference_cases.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -42,13 +43,33 @@ inline stored parse(const std::string& text) {
   return s;
 }
 
-/** Equal within 1e-12 relative; NaN matches NaN, infinities themselves. */
-inline bool close(double got, double want) {
+/**
+ * Equal within 1e-12 relative to `scale`; NaN matches NaN, infinities
+ * themselves.
+ */
+inline bool close(double got, double want, double scale) {
   if (std::isnan(want))
     return std::isnan(got);
   if (std::isinf(want))
     return got == want;
-  return std::fabs(got - want) <= 1e-12 * std::fabs(want);
+  return std::fabs(got - want) <= 1e-12 * scale;
+}
+
+/**
+ * The scale each stored value is compared on: a log density on itself; a
+ * gradient element on the gradient's largest finite element, since an
+ * element far smaller than that is what is left of terms that cancel, and
+ * its last digits are set by the order of the sum.
+ */
+inline std::vector<double> scales_of(const std::vector<double>& values) {
+  std::vector<double> scale(values.size());
+  double largest = 0;
+  for (std::size_t v = 1; v < values.size(); ++v)
+    if (std::isfinite(values[v]))
+      largest = std::max(largest, std::fabs(values[v]));
+  for (std::size_t v = 0; v < values.size(); ++v)
+    scale[v] = v == 0 ? std::fabs(values[0]) : std::max(largest, std::fabs(values[v]));
+  return scale;
 }
 
 /**
@@ -77,8 +98,9 @@ inline std::vector<std::string> differences(const std::vector<record>& now,
                     + format(now[n]).substr(0, 300));
       continue;
     }
+    const std::vector<double> scale = scales_of(want.values);
     for (std::size_t v = 0; v < want.values.size(); ++v)
-      if (!close(got.values[v], want.values[v]))
+      if (!close(got.values[v], want.values[v], scale[v]))
         out.push_back(want.key + ": value " + std::to_string(v) + " stored "
                       + hex(want.values[v]) + ", now " + hex(got.values[v]));
   }

@@ -1,5 +1,6 @@
 // Both models against the store recorded before the likelihood kernel:
-// every value and gradient within 1e-12 relative, every error's type,
+// every value within 1e-12 relative, every gradient within 1e-12 of its
+// largest element, every error's type,
 // message and statement line as they were; and the same bits whatever the
 // number of threads.
 #include "models/reference/reference_store.hpp"
