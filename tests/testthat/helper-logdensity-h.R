@@ -1,15 +1,13 @@
 # Model H's log density written out in R from the textbook densities, with
 # every constant term, and the tools to move between its unconstrained point
-# and its constrained values. The densities ld_student_t(), ld_gamma(),
-# ld_cauchy() and ld_bernoulli_logit() are those of helper-logdensity.R.
+# and its constrained values. The densities and the likelihood are those of
+# helper-densities.R.
 #
 # Layout of the unconstrained point: log(sigma), log(nu - 1), then for
 # mu_alpha, sigma_alpha, tau_alpha, nu_alpha, mu_beta, sigma_beta, tau_beta,
 # nu_beta one block of Ntq + Ntd values each (identity, log, log, log(x - 1),
 # identity, log, log, log(x - 1)), then za[1, 1..Nsk], za[2, 1..Nsk], ...,
 # then zb the same way.
-
-ld_normal <- function(x, mu, s) -0.5 * log(2 * pi) - log(s) - 0.5 * ((x - mu) / s)^2
 
 h_vectors <- c("mu_alpha", "sigma_alpha", "tau_alpha", "nu_alpha",
                "mu_beta", "sigma_beta", "tau_beta", "nu_beta")
@@ -74,18 +72,10 @@ h_flat <- function(p, transformed = TRUE) {
 h_init_list <- function(p)
   lapply(p[h_params], function(x) if (is.matrix(x)) x else array(x, length(x)))
 
-h_location <- function(p, d, t)
-  matrix(rep(p$alpha[t, ], each = d$N), d$N, d$Nsk) +
-    d$X * matrix(rep(p$beta[t, ], each = d$N), d$N, d$Nsk)
-
 lp_closed_h <- function(u, d, jacobian) {
   p <- h_from_unconstrained(u, d)
-  lp <- 0
-  for (q in seq_len(d$Ntq))
-    lp <- lp + sum(ld_student_t(d$Yq[, q], p$nu[q], h_location(p, d, q), p$sigma[q]))
-  for (dd in seq_len(d$Ntd))
-    lp <- lp + sum(ld_bernoulli_logit(d$Yd[, dd], h_location(p, d, d$Ntq + dd)))
-  lp <- lp + sum(ld_normal(p$za, 0, 1)) + sum(ld_normal(p$zb, 0, 1)) +
+  lp <- ld_likelihood(p, d) +
+    sum(ld_normal(p$za, 0, 1)) + sum(ld_normal(p$zb, 0, 1)) +
     sum(ld_gamma(p$nu, 2, 0.1)) + sum(ld_cauchy(p$sigma, 0, 5)) +
     sum(ld_student_t(p$mu_beta, 1, 0, 10)) + sum(ld_cauchy(p$sigma_beta, 0, 5)) +
     sum(ld_gamma(p$nu_beta, 2, 0.1)) +
@@ -144,4 +134,26 @@ h_flat_names <- function(d, transformed = TRUE, bracket = TRUE) {
     sprintf("%s.%d.%d", v, rep(seq_len(T), K), rep(seq_len(K), each = T))
   c(one("sigma", d$Ntq), one("nu", d$Ntq), unlist(lapply(h_vectors, one, T)),
     two("za"), two("zb"), if (transformed) c(two("alpha"), two("beta")))
+}
+
+# Every draw (row of m, columns named as the fit names them) keeps the
+# bounds, and its alpha and beta are mu + z * scale / sqrt(precision factor)
+# of the same draw, to `rel` of the size of the two terms.
+expect_draws_consistent <- function(m, d, label, rel = 1e-12) {
+  T <- d$Ntq + d$Ntd; K <- d$Nsk
+  col <- function(v, ...) m[, sprintf(paste0(v, if (length(list(...)) == 2) "[%d,%d]" else "[%d]"), ...)]
+  pos <- c(sprintf("sigma[%d]", seq_len(d$Ntq)),
+           sprintf("%s[%d]", rep(c("sigma_alpha", "tau_alpha", "sigma_beta", "tau_beta"), each = T), seq_len(T)))
+  one <- c(sprintf("nu[%d]", seq_len(d$Ntq)),
+           sprintf("%s[%d]", rep(c("nu_alpha", "nu_beta"), each = T), seq_len(T)))
+  expect_true(all(m[, pos] >= 0), label = paste(label, "lower bound 0"))
+  expect_true(all(m[, one] >= 1), label = paste(label, "lower bound 1"))
+  err <- 0
+  for (side in c("alpha", "beta")) for (t in seq_len(T)) for (k in seq_len(K)) {
+    z <- paste0("z", substr(side, 1, 1))
+    mu <- col(paste0("mu_", side), t)
+    term <- col(z, t, k) * col(paste0("sigma_", side), t) / sqrt(col(paste0("tau_", side), t))
+    err <- max(err, abs(col(side, t, k) - (mu + term)) / pmax(1, abs(mu) + abs(term)))
+  }
+  expect(err <= rel, sprintf("%s: alpha or beta differs from its population by %g", label, err))
 }

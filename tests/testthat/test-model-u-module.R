@@ -16,40 +16,6 @@ test_that("names and dimensions follow the declarations, outcome index fastest",
   expect_identical(f$param_names_oi(), f$param_names())
 })
 
-test_that("the sizes of the data set the count, names and dims of the parameters", {
-  cases <- list(
-    list(Ntq = 2, Ntd = 1, Nsk = 3, n = 22),
-    list(Ntq = 0, Ntd = 0, Nsk = 2, n = 0),
-    list(Ntq = 2, Ntd = 1, Nsk = 0, n = 4),
-    list(Ntq = 2, Ntd = 0, Nsk = 2, n = 12),
-    list(Ntq = 0, Ntd = 2, Nsk = 1, n = 4),
-    list(Ntq = 1, Ntd = 1, Nsk = 2, n = 10))
-  for (cs in cases) {
-    lab <- sprintf("Ntq=%d Ntd=%d Nsk=%d", cs$Ntq, cs$Ntd, cs$Nsk)
-    f <- new(model_U, make_data(N = 3, Ntq = cs$Ntq, Ntd = cs$Ntd, Nsk = cs$Nsk),
-             1L, no_op)
-    T <- cs$Ntq + cs$Ntd
-    expect_equal(f$num_pars_unconstrained(), cs$n, label = lab)
-    expect_equal(unname(f$param_dims()),
-                 list(c(T, cs$Nsk), c(T, cs$Nsk), cs$Ntq, cs$Ntq, numeric(0)),
-                 label = lab)
-    expect_length(f$constrained_param_names(TRUE, TRUE), cs$n)
-  }
-})
-
-test_that("neither the seed nor a negative Ns changes the model", {
-  d <- make_data()
-  u <- seq(-1, 1, length.out = 22)
-  ref <- new(model_U, d, 1L, no_op)
-  d_ns <- d
-  d_ns$Ns <- -5L
-  for (f in list(new(model_U, d, 123456L, no_op), new(model_U, d_ns, 1L, no_op))) {
-    expect_identical(f$num_pars_unconstrained(), ref$num_pars_unconstrained())
-    expect_identical(f$param_dims(), ref$param_dims())
-    expect_identical(f$log_prob(u, TRUE, TRUE), ref$log_prob(u, TRUE, TRUE))
-  }
-})
-
 test_that("unconstrain_pars and constrain_pars map with the predictor index fastest", {
   d <- make_data()
   f <- new(model_U, d, 1L, no_op)

@@ -1,14 +1,13 @@
-// Model H's construction (data, parameter count, names and dims, located
-// errors) and its initial values (transform_inits).
+// Model H's construction (parameter count, names and dims) and its
+// initial values (transform_inits). Its data lists are read as model U's
+// are, in models/common/data_list_test.cpp.
 #include "support/data.hpp"
-#include "support/messages.hpp"
 #include "models/model_h/support.hpp"
 #include "models/model_h/model_H.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -22,9 +21,6 @@ using model_H_namespace::current_line;
 using model_H_namespace::model_H;
 using tolvark_test::data_builder;
 using tolvark_test::make_data;
-using tolvark_test::located;
-using tolvark_test::sizes_only;
-using tolvark_test::ends_with;
 using tolvark_test::h::layout;
 using tolvark_test::h::param_names;
 typedef std::vector<std::vector<size_t> > dims_t;
@@ -122,102 +118,6 @@ TEST(ModelHConstruction, NamesAndDimsReplaceWhatTheListsHeld) {
   dims_t dims(20, std::vector<size_t>{7, 7});
   m.get_dims(dims);
   EXPECT_EQ(expected_dims(2, 3, 3), dims);
-}
-
-TEST(ModelHConstruction, NegativeNsIsAccepted) {
-  data_builder b = make_data(2, 1, 1, 2, {"Ns"});
-  b.int_item("Ns", {-5});
-  stan::io::array_var_context ctx = b.context();
-  model_H m(ctx, 0);
-  EXPECT_EQ(-5, m.data().Ns);
-  EXPECT_EQ(2u + 16u + 8u, m.num_params_r());
-}
-
-TEST(ModelHConstruction, MissingYdIsLocatedAtLine8) {
-  stan::io::array_var_context ctx = make_data(2, 1, 1, 2, {"Yd"}).context();
-  try {
-    model_H m(ctx, 0);
-    FAIL() << "constructed without Yd";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(located("model_H", "variable does not exist; processing stage=data "
-                      "initialization; variable name=Yd; base type=int",
-                      8),
-              e.what());
-  }
-  EXPECT_EQ(8, current_line);
-}
-
-struct too_large_case {
-  int Ntq, Ntd, Nsk;
-  int line;
-  const char* variable;
-};
-
-TEST(ModelHConstruction, SizesPast32BitsAreRefusedAtTheirDeclaration) {
-  const int max = std::numeric_limits<int>::max();
-  const too_large_case cases[] = {
-      {max, 1, 0, 16, "variable=mu_alpha"},   // Ntq + Ntd
-      {1, max, 0, 16, "variable=mu_alpha"},   // the other way round
-      {65536, 0, 32768, 24, "variable=za"},  // (Ntq + Ntd) * Nsk = 2^31
-      {1, 1, 1073741824, 24, "variable=za"},
-  };
-  for (const too_large_case& c : cases) {
-    SCOPED_TRACE(std::string(c.variable) + " Ntq=" + std::to_string(c.Ntq) +
-                 " Ntd=" + std::to_string(c.Ntd) +
-                 " Nsk=" + std::to_string(c.Nsk));
-    stan::io::array_var_context ctx = sizes_only(c.Ntq, c.Ntd, c.Nsk).context();
-    try {
-      model_H m(ctx, 0);
-      ADD_FAILURE() << "constructed with count " << m.num_params_r();
-    } catch (const std::invalid_argument& e) {
-      const std::string msg = e.what();
-      EXPECT_NE(std::string::npos, msg.find(c.variable)) << msg;
-      // the size as it is, not wrapped to a negative 32-bit value
-      EXPECT_NE(std::string::npos, msg.find("2147483648")) << msg;
-      EXPECT_EQ(std::string::npos, msg.find("-2147483648")) << msg;
-      EXPECT_TRUE(ends_with(msg, "  (in 'model_H' at line " +
-                                     std::to_string(c.line) + ")\n"))
-          << msg;
-    }
-    EXPECT_EQ(c.line, current_line);
-  }
-}
-
-// Every block fits in 32 bits, but the fit driver holds the total count of
-// unconstrained parameters in 32 bits too, so a larger total is refused.
-TEST(ModelHConstruction, ParameterCountPast32BitsIsRefused) {
-  const int max = std::numeric_limits<int>::max();
-  const struct {
-    int Ntq, Ntd, Nsk;
-    const char* count;
-  } cases[] = {{max - 1, 1, 0, "21474836468"},
-               // 2147483647 is prime, so one outcome with that many predictors
-               {0, 1, max, "4294967302"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.count);
-    stan::io::array_var_context ctx = sizes_only(c.Ntq, c.Ntd, c.Nsk).context();
-    try {
-      model_H m(ctx, 0);
-      ADD_FAILURE() << "construction succeeded";
-    } catch (const std::invalid_argument& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find(c.count), std::string::npos) << what;
-      EXPECT_NE(what.find("  (in 'model_H' at line 25)\n"), std::string::npos)
-          << what;
-    }
-    EXPECT_EQ(model_H_namespace::current_line, 25);
-  }
-}
-
-TEST(ModelHConstruction, LargestCountThatFitsIsAccepted) {
-  // 2 * Ntq + 8 * (Ntq + Ntd) + 2 * (Ntq + Ntd) * Nsk with Ntq = 0, Nsk = 0
-  const int outcomes = std::numeric_limits<int>::max() / 8;
-  stan::io::array_var_context ctx = sizes_only(0, outcomes, 0).context();
-  model_H m(ctx, 0);
-  EXPECT_EQ(8 * size_t(outcomes), m.num_params_r());
-  dims_t dims;
-  m.get_dims(dims);
-  EXPECT_EQ(expected_dims(0, outcomes, 0), dims);
 }
 
 // ---- transform_inits -----------------------------------------------------

@@ -1,15 +1,8 @@
-# Model U's log density written out in R from the textbook densities, with
-# every constant term, and its gradient with respect to the unconstrained
-# point. Layout of the unconstrained point: alpha[1, 1..Nsk], alpha[2, ...],
-# ..., then beta the same way, then log(sigma), then log(nu - 1).
-
-ld_student_t <- function(y, nu, mu, s)
-  lgamma((nu + 1) / 2) - lgamma(nu / 2) - 0.5 * log(nu * pi) - log(s) -
-    (nu + 1) / 2 * log1p(((y - mu) / s)^2 / nu)
-ld_bernoulli_logit <- function(y, eta) -log1p(exp(-(2 * y - 1) * eta))
-ld_gamma <- function(x, shape, rate)
-  shape * log(rate) - lgamma(shape) + (shape - 1) * log(x) - rate * x
-ld_cauchy <- function(x, loc, s) -log(pi * s) - log1p(((x - loc) / s)^2)
+# Model U's log density written out in R from the textbook densities of
+# helper-densities.R, with every constant term, and its gradient with
+# respect to the unconstrained point. Layout of the unconstrained point:
+# alpha[1, 1..Nsk], alpha[2, ...], ..., then beta the same way, then
+# log(sigma), then log(nu - 1).
 
 # the constrained point, as R matrices (outcomes by predictors) and vectors
 to_unconstrained <- function(p)
@@ -23,20 +16,11 @@ from_unconstrained <- function(u, d) {
        nu = exp(u[2 * n + d$Ntq + seq_len(d$Ntq)]) + 1)
 }
 
-# location matrix (N by Nsk) of outcome t: alpha[t, k] + X[i, k] * beta[t, k]
-location <- function(p, d, t)
-  matrix(rep(p$alpha[t, ], each = d$N), d$N, d$Nsk) +
-    d$X * matrix(rep(p$beta[t, ], each = d$N), d$N, d$Nsk)
-
 lp_closed <- function(u, d, jacobian) {
   p <- from_unconstrained(u, d)
-  lp <- 0
-  for (q in seq_len(d$Ntq))
-    lp <- lp + sum(ld_student_t(d$Yq[, q], p$nu[q], location(p, d, q), p$sigma[q]))
-  for (dd in seq_len(d$Ntd))
-    lp <- lp + sum(ld_bernoulli_logit(d$Yd[, dd], location(p, d, d$Ntq + dd)))
-  lp <- lp + sum(ld_gamma(p$nu, 2, 0.1)) + sum(ld_cauchy(p$sigma, 0, 5)) +
-    sum(ld_student_t(p$beta, 1, 0, 10)) + sum(ld_student_t(p$alpha, 1, 0, 100))
+  lp <- ld_likelihood(p, d) + sum(ld_gamma(p$nu, 2, 0.1)) +
+    sum(ld_cauchy(p$sigma, 0, 5)) + sum(ld_student_t(p$beta, 1, 0, 10)) +
+    sum(ld_student_t(p$alpha, 1, 0, 100))
   if (jacobian) lp <- lp + sum(log(p$sigma)) + sum(log(p$nu - 1))
   lp
 }
@@ -88,4 +72,24 @@ fixed_point <- function(d) {
        beta = matrix(0.05 * seq_len(T * K) - 0.2, T, K),
        sigma = 0.5 + 0.25 * seq_len(d$Ntq),
        nu = 3 + 2 * seq_len(d$Ntq))
+}
+
+# the values that model U writes for a draw, each array with the outcome
+# index fastest
+u_flat <- function(p) c(as.vector(p$alpha), as.vector(p$beta), p$sigma, p$nu)
+
+# the flat names of those values as the fit names them, with brackets
+u_flat_names <- function(d) {
+  T <- d$Ntq + d$Ntd; K <- d$Nsk
+  two <- function(v) sprintf("%s[%d,%d]", v, rep(seq_len(T), K), rep(seq_len(K), each = T))
+  c(two("alpha"), two("beta"), sprintf("sigma[%d]", seq_len(d$Ntq)),
+    sprintf("nu[%d]", seq_len(d$Ntq)))
+}
+
+# Every draw (row of m, columns named as the fit names them) keeps the bounds.
+expect_draws_in_bounds_u <- function(m, d, label, ...) {
+  expect_true(all(m[, sprintf("sigma[%d]", seq_len(d$Ntq))] > 0),
+              label = paste(label, "lower bound 0"))
+  expect_true(all(m[, sprintf("nu[%d]", seq_len(d$Ntq))] > 1),
+              label = paste(label, "lower bound 1"))
 }
