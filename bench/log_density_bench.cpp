@@ -32,34 +32,45 @@ using tolvark_bench::kNtq;
 using tolvark_bench::make_data;
 using tolvark_bench::make_point;
 
+/** A model at its benchmark point, built with the state's N, Nsk, threads. */
+template <class Model>
+struct at_point {
+  const int N, Nsk;
+  const thread_count threads;
+  Model model;
+  std::vector<double> u;
+  std::vector<int> ui;
+  explicit at_point(const benchmark::State& state)
+      : N(state.range(0)), Nsk(state.range(1)), threads(state.range(2)),
+        model(make_data(N, Nsk), 0, nullptr),
+        u(make_point(model.num_params_r())) {}
+
+  /** Report time per element, and refuse a value that is not finite. */
+  void report(benchmark::State& state, double lp) const {
+    if (!std::isfinite(lp))
+      state.SkipWithError("log density not finite");
+    const double elements = double(N) * (kNtq + kNtd) * Nsk;
+    state.counters["ns_per_element"] = benchmark::Counter(
+        elements, benchmark::Counter::kIsIterationInvariantRate
+                      | benchmark::Counter::kInvert);
+    state.counters["elements"] = elements;
+  }
+};
+
 template <class Model>
 void BM_value(benchmark::State& state) {
-  const int N = state.range(0), Nsk = state.range(1);
-  const thread_count threads(state.range(2));
-  Model model(make_data(N, Nsk), 0, nullptr);
-  std::vector<double> u = make_point(model.num_params_r());
-  std::vector<int> ui;
+  at_point<Model> m(state);
   double lp = 0;
   for (auto _ : state) {
-    lp = model.template log_prob<false, true>(u, ui, nullptr);
+    lp = m.model.template log_prob<false, true>(m.u, m.ui, nullptr);
     benchmark::DoNotOptimize(lp);
   }
-  if (!std::isfinite(lp))
-    state.SkipWithError("log density not finite");
-  const double elements = double(N) * (kNtq + kNtd) * Nsk;
-  state.counters["ns_per_element"] = benchmark::Counter(
-      elements, benchmark::Counter::kIsIterationInvariantRate
-                    | benchmark::Counter::kInvert);
-  state.counters["elements"] = elements;
+  m.report(state, lp);
 }
 
 template <class Model>
 void BM_gradient(benchmark::State& state) {
-  const int N = state.range(0), Nsk = state.range(1);
-  const thread_count threads(state.range(2));
-  Model model(make_data(N, Nsk), 0, nullptr);
-  std::vector<double> u = make_point(model.num_params_r());
-  std::vector<int> ui;
+  at_point<Model> m(state);
   std::vector<double> grad;
   double lp = 0;
   size_t arena_bytes = 0;
@@ -67,23 +78,17 @@ void BM_gradient(benchmark::State& state) {
     // log_prob_grad recovers the arena when it ends; measure it once first
     state.PauseTiming();
     {
-      std::vector<stan::math::var> uv(u.begin(), u.end());
-      stan::math::var f = model.template log_prob<true, true>(uv, ui, nullptr);
+      std::vector<stan::math::var> uv(m.u.begin(), m.u.end());
+      stan::math::var f = m.model.template log_prob<true, true>(uv, m.ui, nullptr);
       arena_bytes = stan::math::ChainableStack::instance_->memalloc_
                         .bytes_allocated();
       stan::math::recover_memory();
     }
     state.ResumeTiming();
-    lp = stan::model::log_prob_grad<true, true>(model, u, ui, grad, nullptr);
+    lp = stan::model::log_prob_grad<true, true>(m.model, m.u, m.ui, grad, nullptr);
     benchmark::DoNotOptimize(grad.data());
   }
-  if (!std::isfinite(lp))
-    state.SkipWithError("log density not finite");
-  const double elements = double(N) * (kNtq + kNtd) * Nsk;
-  state.counters["ns_per_element"] = benchmark::Counter(
-      elements, benchmark::Counter::kIsIterationInvariantRate
-                    | benchmark::Counter::kInvert);
-  state.counters["elements"] = elements;
+  m.report(state, lp);
   state.counters["arena_bytes"] = double(arena_bytes);
 }
 

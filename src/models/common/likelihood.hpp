@@ -13,14 +13,6 @@
 
 namespace tolvark {
 
-/** The statement lines of a model's likelihood loop. */
-struct likelihood_lines {
-  int observations;  ///< the loop over observations
-  int quantitative;  ///< a quantitative outcome's Student-t statement
-  int dichotomous_loop;  ///< the loop over dichotomous outcomes
-  int dichotomous;   ///< a dichotomous outcome's Bernoulli-logit statement
-};
-
 namespace internal {
 
 inline double value_of(double v) { return v; }

@@ -8,6 +8,14 @@
 
 namespace tolvark {
 
+/** The statement lines of a model's likelihood loop. */
+struct likelihood_lines {
+  int observations;      ///< the loop over observations
+  int quantitative;      ///< a quantitative outcome's Student-t statement
+  int dichotomous_loop;  ///< the loop over dichotomous outcomes
+  int dichotomous;       ///< a dichotomous outcome's Bernoulli-logit statement
+};
+
 /**
  * The parameter values the likelihood reads, as plain doubles: for outcome
  * t and predictor k, alpha[t * Nsk + k] and beta[t * Nsk + k]; sigma[q] and

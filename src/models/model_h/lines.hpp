@@ -2,6 +2,7 @@
 #define TOLVARK_MODELS_MODEL_H_LINES_HPP
 
 #include "models/common/data_list.hpp"
+#include "models/common/likelihood_kernel.hpp"
 
 namespace model_H_namespace {
 
@@ -33,6 +34,10 @@ constexpr int quantitative_likelihood = 44;
 constexpr int dichotomous_outcomes = 47;
 /** `Yd[i, d] ~ bernoulli_logit(...)` */
 constexpr int dichotomous_likelihood = 49;
+/** The likelihood loop's lines, for the likelihood kernel. */
+constexpr tolvark::likelihood_lines likelihood{
+    observations, quantitative_likelihood, dichotomous_outcomes,
+    dichotomous_likelihood};
 
 /** `za[t] ~ normal(0, 1);` */
 constexpr int za_prior = 55;

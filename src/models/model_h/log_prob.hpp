@@ -46,9 +46,7 @@ T__ model_H::log_prob(std::vector<T__>& params_r__,
 
     terms__.reserve(2 * p.za.size() + 12);
     terms__.push_back(tolvark::likelihood<propto__>(
-        data(), alpha, beta, p.sigma, p.nu, current_line,
-        {lines::observations, lines::quantitative_likelihood,
-         lines::dichotomous_outcomes, lines::dichotomous_likelihood}));
+        data(), alpha, beta, p.sigma, p.nu, current_line, lines::likelihood));
     // with no predictors the innovations are empty sums over vectors not
     // held; the line is left where their passes would leave it
     if (Nsk == 0 && outcomes > 0)

@@ -2,6 +2,7 @@
 #define TOLVARK_MODELS_MODEL_U_LINES_HPP
 
 #include "models/common/data_list.hpp"
+#include "models/common/likelihood_kernel.hpp"
 
 namespace model_U_namespace {
 
@@ -28,6 +29,10 @@ constexpr int quantitative_likelihood = 25;
 constexpr int dichotomous_outcomes = 28;
 /** `Yd[i, d] ~ bernoulli_logit(...)` */
 constexpr int dichotomous_likelihood = 30;
+/** The likelihood loop's lines, for the likelihood kernel. */
+constexpr tolvark::likelihood_lines likelihood{
+    observations, quantitative_likelihood, dichotomous_outcomes,
+    dichotomous_likelihood};
 /** `nu ~ gamma(2, 0.1);` */
 constexpr int nu_prior = 35;
 /** `sigma ~ cauchy(0, 5);` */

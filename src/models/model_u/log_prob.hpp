@@ -38,9 +38,7 @@ T__ model_U::log_prob(std::vector<T__>& params_r__,
 
     terms__.reserve(2 * alpha.size() + 4);
     terms__.push_back(tolvark::likelihood<propto__>(
-        data(), alpha, beta, sigma, nu, current_line,
-        {lines::observations, lines::quantitative_likelihood,
-         lines::dichotomous_outcomes, lines::dichotomous_likelihood}));
+        data(), alpha, beta, sigma, nu, current_line, lines::likelihood));
     current_line = lines::nu_prior;
     terms__.push_back(stan::math::gamma_lpdf<propto__>(nu, 2, 0.1));
     current_line = lines::sigma_prior;
