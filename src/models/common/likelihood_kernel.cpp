@@ -329,7 +329,8 @@ void evaluate_likelihood(const data_list& data, const likelihood_values& values,
   };
   // Stan's reader takes any positive count; TBB cannot make an arena of,
   // say, 1e8 threads, and more threads than cores only cost
-  threads = std::min(threads, tbb::info::default_concurrency());
+  if (threads > 1 && chunks > 1)
+    threads = std::min(threads, tbb::info::default_concurrency());
   if (threads <= 1 || chunks <= 1) {
     for (int c = 0; c < chunks; ++c)
       run_chunk(c);
