@@ -4,6 +4,7 @@
 #include "support/data.hpp"
 #include "support/messages.hpp"
 #include "support/short_context.hpp"
+#include "support/small_model_u.hpp"
 #include "models/model_u/model_U.hpp"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,7 @@ data_builder two_by_three(const std::vector<std::string>& skip = {}) {
   return inits;
 }
 
-class ModelUTransformInits : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    stan::io::array_var_context data = make_data(3, 1, 1, 3).context();
-    model_ = new model_U(data, 0);
-  }
-  static void TearDownTestSuite() { delete model_; }
-  static model_U* model_;
-};
-model_U* ModelUTransformInits::model_ = nullptr;
+class ModelUTransformInits : public tolvark_test::SmallModelU {};
 
 // The flat values run outcome-fastest; the unconstrained vector holds each
 // outcome's vector in turn, predictor-fastest.

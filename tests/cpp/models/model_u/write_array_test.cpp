@@ -3,6 +3,7 @@
 // Stan Math (through the data builder) before Eigen, for its autodiff plugins.
 #include "support/data.hpp"
 #include "support/messages.hpp"
+#include "support/small_model_u.hpp"
 #include "models/model_u/model_U.hpp"
 
 #include <boost/random/additive_combine.hpp>
@@ -53,17 +54,8 @@ names_t expected_names(int outcomes, int Nsk, int Ntq) {
   return names;
 }
 
-class ModelUWriteArray : public ::testing::Test {
- protected:
-  // Ntq = Ntd = 1, Nsk = 3: 14 unconstrained values
-  static void SetUpTestSuite() {
-    stan::io::array_var_context data = make_data(3, 1, 1, 3).context();
-    model_ = new model_U(data, 0);
-  }
-  static void TearDownTestSuite() { delete model_; }
-  static model_U* model_;
-};
-model_U* ModelUWriteArray::model_ = nullptr;
+// Ntq = Ntd = 1, Nsk = 3: 14 unconstrained values
+class ModelUWriteArray : public tolvark_test::SmallModelU {};
 
 TEST_F(ModelUWriteArray, ValuesRunOutcomeFastestAndAreConstrained) {
   ASSERT_EQ(model_->num_params_r(), 14u);
