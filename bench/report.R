@@ -5,10 +5,14 @@ dir <- args[[1]]
 results_md <- args[[2]]
 
 b <- jsonlite::fromJSON(file.path(dir, "density.json"))$benchmarks
-# medians of the repetitions where there are several
-if (!is.null(b$aggregate_name) && any(b$aggregate_name == "median", na.rm = TRUE)) {
-  b <- b[!is.na(b$aggregate_name) & b$aggregate_name == "median", ]
-  b$name <- sub("_median$", "", b$name)
+# the fastest of the repetitions: on this shared virtual machine the other
+# guests only ever add time, so the minimum is the steadiest figure; the
+# repetitions are interleaved across benchmarks, so one busy spell cannot
+# spoil every repetition of one
+if (!is.null(b$run_type)) {
+  b <- b[b$run_type == "iteration", ]
+  b <- do.call(rbind, lapply(split(b, b$run_name), function(r) r[which.min(r$real_time), ]))
+  b$name <- b$run_name
 }
 parse <- regmatches(b$name, regexec("^BM_(value|gradient)<model_(U|H)_namespace::model_.>/N:([0-9]+)/Nsk:([0-9]+)/threads:([0-9]+)", b$name))
 d <- data.frame(kind = sapply(parse, `[`, 2), model = sapply(parse, `[`, 3),
@@ -61,7 +65,7 @@ out <- c("# Benchmark results", "",
                  parallel::detectCores(),
                  sub("^model name\\s*:\\s*", "", grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1])),
          "", "## Log density and gradient (Ntq = 3, Ntd = 2)", "",
-         "Plain-real `log_prob<false, true>` and the autodiff gradient `log_prob_grad<true, true>`, medians of 3 repetitions; an element is one observation of one outcome scored against one predictor, N x (Ntq + Ntd) x Nsk. The arena figure is what the autodiff arena holds after one gradient (its blocks grow geometrically, so it rounds the need up). Timings on this virtual machine vary by up to 15-20% between runs; read the scaling ratios with that in mind.", "",
+         "Plain-real `log_prob<false, true>` and the autodiff gradient `log_prob_grad<true, true>`, the fastest of 5 interleaved repetitions; an element is one observation of one outcome scored against one predictor, N x (Ntq + Ntd) x Nsk. The arena figure is what the autodiff arena holds after one gradient (its blocks grow geometrically, so it rounds the need up). Timings on this virtual machine vary by up to 15-20% between runs; read the scaling ratios with that in mind.", "",
          md_table(tab), "",
          "## Scaling: per-element cost at N = 100000 over N = 1000 (1.0 is linear)", "",
          md_table(scal), "",
