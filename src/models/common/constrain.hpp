@@ -2,6 +2,7 @@
 #define TOLVARK_MODELS_COMMON_CONSTRAIN_HPP
 
 #include "models/common/declaration.hpp"
+#include "models/common/vector_array.hpp"
 
 #include <stan/io/reader.hpp>
 #include <stan/math/prim/mat/fun/Eigen.hpp>
@@ -25,17 +26,16 @@ inline Eigen::Matrix<T, Eigen::Dynamic, 1> read_lb(stan::io::reader<T>& in,
 }
 
 /**
- * The next size * n values as `size` vectors of n, vector index fastest;
- * with n = 0, no vectors.
+ * The next size * n values as `size` vectors of n, vector index fastest,
+ * held as vector_array holds them.
  */
 template <typename T>
 inline std::vector<Eigen::Matrix<T, Eigen::Dynamic, 1> > read_array(
     stan::io::reader<T>& in, std::size_t size, std::size_t n) {
   std::vector<Eigen::Matrix<T, Eigen::Dynamic, 1> > array;
-  if (n == 0)
-    return array;
-  array.reserve(size);
-  for (std::size_t a = 0; a < size; ++a)
+  const std::size_t held = vectors_held(size, n);
+  array.reserve(held);
+  for (std::size_t a = 0; a < held; ++a)
     array.push_back(in.vector_constrain(n));
   return array;
 }

@@ -3,6 +3,7 @@
 
 #include "models/common/declaration.hpp"
 #include "models/common/err/check_size_fits.hpp"
+#include "models/common/vector_array.hpp"
 
 #include <stan/math/prim/mat/err/validate_non_negative_index.hpp>
 #include <stan/math/prim/mat/fun/fill.hpp>
@@ -50,11 +51,7 @@ void declare_filled(const declaration& d, const data_list& data,
   stan::math::validate_non_negative_index(d.name, "Nsk", data.Nsk);
   stan::math::validate_non_negative_index(d.name, "(Ntq + Ntd)",
                                           data.outcomes());
-  // no prototype vector of Nsk for an array of none
-  value.assign(data.Nsk > 0 ? data.outcomes() : 0,
-               Eigen::Matrix<T, Eigen::Dynamic, 1>());
-  for (Eigen::Matrix<T, Eigen::Dynamic, 1>& v : value)
-    v.resize(data.Nsk);
+  value = vector_array<T>(data.outcomes(), data.Nsk);
   stan::math::initialize(value, fill);
   stan::math::fill(value, fill);
 }

@@ -2,6 +2,7 @@
 
 #include "models/common/err/check_init_given.hpp"
 #include "models/common/err/check_value_count.hpp"
+#include "models/common/vector_array.hpp"
 
 #include <stan/math/prim/mat/err/validate_non_negative_index.hpp>
 
@@ -63,11 +64,7 @@ std::vector<Eigen::VectorXd> read_init_array(
     const char* size_expr, int size, const char* length_expr, int n) {
   std::vector<double> flat
       = read_init(context, name, {size_expr, length_expr}, {size, n});
-  // an array of empty vectors is held as no vectors, as the readers hold it;
-  // nor is a vector of n made for an array of none
-  std::vector<Eigen::VectorXd> value(n > 0 ? size : 0);
-  for (Eigen::VectorXd& v : value)
-    v.resize(n);
+  std::vector<Eigen::VectorXd> value = vector_array<double>(size, n);
   size_t pos = 0;
   for (int j = 0; j < n && !value.empty(); ++j)
     for (int a = 0; a < size; ++a)

@@ -15,9 +15,6 @@ namespace tolvark {
 
 namespace internal {
 
-inline double value_of(double v) { return v; }
-inline double value_of(const stan::math::var& v) { return v.val(); }
-
 /** The likelihood's value as a plain double. */
 inline double likelihood_term(const likelihood_result& r,
                               const std::vector<Eigen::VectorXd>&,
@@ -97,12 +94,12 @@ T likelihood(const data_list& data,
   std::vector<double> a(n_ab), b(n_ab), s(data.Ntq), v(data.Ntq);
   for (int t = 0; t < outcomes; ++t)
     for (int k = 0; k < data.Nsk; ++k) {
-      a[static_cast<std::size_t>(t) * data.Nsk + k] = internal::value_of(alpha[t](k));
-      b[static_cast<std::size_t>(t) * data.Nsk + k] = internal::value_of(beta[t](k));
+      a[static_cast<std::size_t>(t) * data.Nsk + k] = stan::math::value_of(alpha[t](k));
+      b[static_cast<std::size_t>(t) * data.Nsk + k] = stan::math::value_of(beta[t](k));
     }
   for (int q = 0; q < data.Ntq; ++q) {
-    s[q] = internal::value_of(sigma(q));
-    v[q] = internal::value_of(nu(q));
+    s[q] = stan::math::value_of(sigma(q));
+    v[q] = stan::math::value_of(nu(q));
   }
   const likelihood_values values{a.data(), b.data(), s.data(), v.data()};
   likelihood_result result;

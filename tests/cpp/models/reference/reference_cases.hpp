@@ -184,7 +184,7 @@ inline std::string format(const record& r) {
 /** A bad value put into one unconstrained element, or two at once. */
 struct bad_case {
   const char* model;  ///< "U" or "H"
-  const char* name;   ///< what the case sets, for the key
+  std::string name;   ///< what the case sets, for the key
   std::vector<size_t> at;      ///< unconstrained indices set
   std::vector<double> values;  ///< their values
 };
@@ -223,7 +223,7 @@ inline std::vector<bad_case> bad_cases() {
       = {{"nan", nan}, {"inf", inf}, {"-inf", -inf}, {"1e300", 1e300}};
   for (const kind& k : kinds)
     for (const auto& v : values)
-      cases.push_back({k.model, nullptr, {k.at}, {v.second}});
+      cases.push_back({k.model, std::string(k.name) + "=" + v.first, {k.at}, {v.second}});
   // two bad values at once: which one is reported depends on statement order
   cases.push_back({"U", "nu=nan,sigma=nan", {14, 12}, {nan, nan}});
   cases.push_back({"U", "alpha_d=nan,beta_q=inf", {4, 6}, {nan, inf}});
@@ -233,19 +233,6 @@ inline std::vector<bad_case> bad_cases() {
   cases.push_back({"H", "tau_alpha=-inf,nu_beta=nan", {9, 25}, {-inf, nan}});
   cases.push_back({"H", "mu_beta=1e300,sigma=nan", {18, 1}, {1e300, nan}});
   return cases;
-}
-
-/** The name of the i-th single-value case of bad_cases(). */
-inline std::string bad_case_name(const bad_case& c, size_t i) {
-  if (c.name)
-    return c.name;
-  static const char* kind_names[] = {
-      "alpha_q", "alpha_d", "beta_q",      "beta_d",    "sigma",
-      "nu",      "sigma",   "nu",          "mu_alpha",  "sigma_alpha",
-      "tau_alpha", "nu_alpha", "mu_beta",  "sigma_beta", "tau_beta",
-      "nu_beta", "za",      "zb"};
-  static const char* value_names[] = {"nan", "inf", "-inf", "1e300"};
-  return std::string(kind_names[i / 4]) + "=" + value_names[i % 4];
 }
 
 /** Data with one bad or extreme value planted, and where it was planted. */
@@ -375,7 +362,7 @@ inline std::vector<record> all_records() {
         is_u ? u_model.num_params_r() : h_model.num_params_r(), 0.3, 5);
     for (size_t j = 0; j < bc.at.size(); ++j)
       u[bc.at[j]] = bc.values[j];
-    const std::string key = std::string(bc.model) + " bad " + bad_case_name(bc, c) + " ";
+    const std::string key = std::string(bc.model) + " bad " + bc.name + " ";
     if (is_u)
       add_records(out, u_model, key, u, u_line);
     else
